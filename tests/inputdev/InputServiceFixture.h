@@ -1,0 +1,45 @@
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <signal.h>
+
+#include <chrono>
+#include <string>
+#include <thread>
+
+#include "platform/devices/FrameSocket.h"
+#include "platform/system/Process.h"
+#include "tests/support/RunTool.h"
+#include "tests/support/TempRoot.h"
+
+namespace vorlix::test {
+
+// The real input service on a fresh VORLIX_ROOT, driven with vorlixinput.
+class InputServiceFixture : public ::testing::Test {
+ protected:
+  static constexpr uint32_t kGenerous = 10000;
+
+  void SetUp() override {
+    using platform::PriorityClass;
+    ASSERT_EQ(platform::Process::Spawn(VORLIXINPUTD, "", PriorityClass::Normal, service_), 0u);
+    platform::Handle probe;
+    while (platform::ConnectToInputService(probe) != 0) {
+      ASSERT_NE(service_.Wait(10), 0u) << "the service ended at start";
+    }
+  }
+  void TearDown() override {
+    ::kill(service_.Pid(), SIGTERM);
+    EXPECT_EQ(service_.Wait(kGenerous), 0u);
+  }
+
+  static void Tool(const std::string& arguments) {
+    const ToolResult result = RunTool(std::string(VORLIXINPUT) + " " + arguments);
+    ASSERT_EQ(result.exitCode, 0) << arguments << ": " << result.output;
+  }
+
+  TempRoot root_;
+  platform::Process service_;
+};
+
+}  // namespace vorlix::test
