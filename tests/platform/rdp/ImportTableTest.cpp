@@ -1,0 +1,82 @@
+// Before Xlib, whose macros break it.
+#include <gtest/gtest.h>
+
+#include <X11/Xlib.h>
+#include <X11/Xutil.h>
+
+#include <chrono>
+#include <fstream>
+#include <thread>
+#include <vector>
+
+#include "tests/support/RunTool.h"
+#include "tests/support/TempRoot.h"
+#include "tests/support/TestServer.h"
+#include "tests/support/XServer.h"
+
+namespace vorlix::platform {
+namespace {
+
+using namespace std::chrono_literals;
+
+std::vector<std::string> Lines(const std::string& path) {
+  std::vector<std::string> lines;
+  std::ifstream file(path);
+  for (std::string line; std::getline(file, line);) lines.push_back(line);
+  return lines;
+}
+
+// The screen's pixels in the area rdpprobe shows its session in.
+std::vector<unsigned long> Grab(Display* display) {
+  XImage* image = XGetImage(display, DefaultRootWindow(display), 0, 0, 320, 240, AllPlanes,
+                            ZPixmap);
+  std::vector<unsigned long> pixels;
+  for (int y = 0; y < 240; y += 4) {
+    for (int x = 0; x < 320; x += 4) pixels.push_back(XGetPixel(image, x, y));
+  }
+  XDestroyImage(image);
+  return pixels;
+}
+
+TEST(ImportTableTest, ControlModuleImportsBitBltAndSetCursorFromTheNamedLibraries) {
+  const auto symbols = test::RunTool("readelf -W --dyn-syms " + std::string(MSRDP_MODULE));
+  ASSERT_EQ(symbols.exitCode, 0) << symbols.output;
+  EXPECT_NE(symbols.output.find(" UND BitBlt@gdi32.dll"), std::string::npos);
+  EXPECT_NE(symbols.output.find(" UND SetCursor@user32.dll"), std::string::npos);
+  const auto dynamic = test::RunTool("readelf -W -d " + std::string(MSRDP_MODULE));
+  EXPECT_NE(dynamic.output.find("BIND_NOW"), std::string::npos) << "a read-only import table";
+}
+
+TEST(ImportTableTest, SessionPictureAndPointerShapeGoThroughTheImports) {
+  const test::XServer x("640x480+0+0*");
+  ASSERT_TRUE(x.Ok()) << x.Error();
+  x.Use();
+  const test::TempRoot root;
+  test::TestServer server(root.Path());
+  ASSERT_TRUE(server.Ok());
+  const std::string spyFile = (root.Path() / "spy.txt").string();
+  // The probe shows its session on the X server, not on the tests' offscreen platform.
+  test::ToolProcess probe("env -u QT_QPA_PLATFORM LD_PRELOAD=" + std::string(IMPORT_SPY) + " VORLIX_IMPORT_SPY=" +
+                          spyFile + " " + RDPPROBE + " --server 127.0.0.1:" +
+                          std::to_string(server.Port()) + " --seconds 20");
+  for (auto line = probe.ReadLine(20s); line != "OnLoginComplete"; line = probe.ReadLine(20s)) {
+    ASSERT_TRUE(line) << "no log-on";
+  }
+  const auto deadline = std::chrono::steady_clock::now() + 10s;
+  while (Lines(spyFile).size() < 2 && std::chrono::steady_clock::now() < deadline) {
+    std::this_thread::sleep_for(50ms);
+  }
+  auto calls = Lines(spyFile);
+  std::sort(calls.begin(), calls.end());
+  EXPECT_EQ(calls, (std::vector<std::string>{"BitBlt", "SetCursor"}));
+
+  Display* display = XOpenDisplay(nullptr);
+  ASSERT_NE(display, nullptr);
+  const auto before = Grab(display);
+  std::this_thread::sleep_for(500ms);
+  EXPECT_NE(Grab(display), before) << "the moving picture reaches the screen";
+  XCloseDisplay(display);
+}
+
+}  // namespace
+}  // namespace vorlix::platform
