@@ -4,7 +4,7 @@
 #include <QThread>
 
 #include "client/AgentStatusText.h"
-#include "client/DisplaySurfaces.h"
+#include "client/CursorDrawing.h"
 #include "client/MessageLines.h"
 #include "client/TClientMsgForm.h"
 #include "client/ZephClntMain.h"
@@ -270,12 +270,17 @@ void TTermWindow::TSClientFatalError(int32_t ErrorCode) {
 }
 
 bool TTermWindow::AttachDisplayWindow() {
-  DisplaySurfaces& surfaces = DisplaySurfaces::Instance();
-  if (surfaces.Attached()) return true;
+  CursorDrawing* drawing = CursorDrawing::Instance();
+  if (drawing != nullptr && drawing->Surfaces.Attached()) return true;
   QWidget* main = platform::FindChildWindow(TSClient->Widget(), "UIMainClass");
   QWidget* container = platform::FindChildWindow(main, "UIContainerClass");
   QWidget* output = platform::FindChildWindow(container, "OPWindowClass");
-  if (surfaces.Attach(output != nullptr ? output->winId() : 0)) return true;
+  if (drawing != nullptr && output != nullptr && drawing->Attach(output->winId())) {
+    // The control draws the whole picture once more, now through the queue, so the composition
+    // starts from a known picture and learns the control's image.
+    output->update();
+    return true;
+  }
   FState = DISCONNECTED_BY_ERROR;
   DetachDisplayWindow();
   RequestDisconnect();
@@ -283,6 +288,8 @@ bool TTermWindow::AttachDisplayWindow() {
   return false;
 }
 
-void TTermWindow::DetachDisplayWindow() { DisplaySurfaces::Instance().Release(); }
+void TTermWindow::DetachDisplayWindow() {
+  if (CursorDrawing* drawing = CursorDrawing::Instance()) drawing->Detach();
+}
 
 }  // namespace vorlix

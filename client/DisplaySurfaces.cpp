@@ -1,21 +1,12 @@
 #include "client/DisplaySurfaces.h"
 
-#include "platform/surface/Cursor.h"
-
 namespace vorlix {
 
-DisplaySurfaces& DisplaySurfaces::Instance() {
-  static DisplaySurfaces surfaces;
-  return surfaces;
-}
-
-bool DisplaySurfaces::Attach(platform::HWND window) {
+bool DisplaySurfaces::Attach(platform::HWND window, int width, int height) {
   if (Attached()) return true;
   displayWindow = window;
   if (window != 0) windowDC = platform::GetDC(window);
-  if (windowDC != nullptr) {
-    const int width = platform::GetSystemMetrics(platform::SM_CXCURSOR);
-    const int height = platform::GetSystemMetrics(platform::SM_CYCURSOR);
+  if (windowDC != nullptr && width > 0 && height > 0) {
     cursorBitmap.assign(static_cast<size_t>(width) * static_cast<size_t>(height), 0);
     cursorDC = platform::CreatePixelSurface(width, height, width * 4, cursorBitmap.data());
   }

@@ -8,16 +8,20 @@
 
 namespace vorlix {
 
-// The control's display window and the surfaces the software cursor draws with, held for the
-// whole process while a session's display is attached: displayWindow, windowDC (its surface),
-// cursorDC (a pixel surface of the system cursor's size) and cursorBitmap (its pixels).
+// The control's display window and the surfaces the software cursor draws with while a
+// session's display is attached: displayWindow, windowDC (its surface), cursorDC (the
+// composition surface, the system cursor's size) and cursorBitmap (its pixels).
 class DisplaySurfaces {
  public:
-  static DisplaySurfaces& Instance();
+  DisplaySurfaces() = default;
+  ~DisplaySurfaces() { Release(); }
+  DisplaySurfaces(const DisplaySurfaces&) = delete;
+  DisplaySurfaces& operator=(const DisplaySurfaces&) = delete;
 
-  // Takes the surfaces of `window` (0: none found); true when all of them exist. Does nothing
-  // and answers true when a window is attached already.
-  bool Attach(platform::HWND window);
+  // Takes the surfaces of `window` (0: none found) with a composition surface of width x
+  // height; true when all of them exist. Does nothing and answers true when a window is
+  // attached already.
+  bool Attach(platform::HWND window, int width, int height);
   bool Attached() const { return displayWindow != 0; }
   // Releases whatever exists; safe when nothing is attached.
   void Release();

@@ -1,7 +1,9 @@
 // TTermWindow's side of the "Vorlix" channel: framing sends in the one send buffer, reassembling
 // deliveries and acting on the agent's messages.
+#include <array>
 #include <cstring>
 
+#include "client/CursorDrawing.h"
 #include "client/ZephClntMain.h"
 #include "common/ChannelProtocol.h"
 
@@ -64,8 +66,24 @@ void TTermWindow::HandleChannelMessage(std::string_view message) {
     case chKeepAlive:
       FAlive = true;
       return;
+    case chPointerSettings: {
+      std::array<int32_t, 4> settings{};
+      if (PayloadField(message, 0, settings)) {
+        if (CursorDrawing* drawing = CursorDrawing::Instance()) {
+          drawing->ApplyPointerSettings(settings);
+        }
+      }
+      return;
+    }
+    case chCursorState: {
+      uint32_t state[2] = {};
+      CursorDrawing* drawing = CursorDrawing::Instance();
+      // Only a display attached after the agent's hello shows the agent's cursor.
+      if (drawing == nullptr || !drawing->Surfaces.Attached()) return;
+      if (PayloadField(message, 0, state)) drawing->ApplyCursorState(state[0], state[1]);
+      return;
+    }
     default:
-      // chPointerSettings and chCursorState belong to the software cursor.
       return;
   }
 }

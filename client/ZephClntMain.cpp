@@ -6,6 +6,8 @@
 #include <QShowEvent>
 
 #include "client/Background.h"
+#include "client/CursorDrawing.h"
+#include "client/CursorHooks.h"
 #include "client/TClientMsgForm.h"
 #include "common/ResultCodes.h"
 #include "common/StrToInt.h"
@@ -50,6 +52,8 @@ TTermWindow::TTermWindow(std::vector<std::string> args)
   HeartBeatTimer.OnTimer = [this] { HeartBeatTimerTimer(); };
   CtrAltDelTimer.OnTimer = [this] { CtrAltDelTimerTimer(); };
   WireControlEvents();
+  // The control's module is loaded now: divert its cursor selection and its display copies.
+  InstallCursorHooks();
   FormCreate();
 }
 
@@ -92,7 +96,7 @@ void TTermWindow::FormCreate() {
   TClientPipeThread::Start(FPipeIn, FPipeOut, *this);
   FKbdEvent = std::make_unique<platform::Event>(platform::Event::Reset::Manual);
   FMouEvent = std::make_unique<platform::Event>(platform::Event::Reset::Manual);
-  FInputThread = std::make_unique<TInputThread>(*FKbdEvent, *FMouEvent);
+  FInputThread = std::make_unique<TInputThread>(*FKbdEvent, *FMouEvent, CursorDrawing::Instance());
   ConfigureControl();
   SendHandshake(0);
 }
@@ -104,6 +108,10 @@ bool TTermWindow::ParseArguments() {
   const int32_t height = StrToInt(args_[3]);
   const int32_t width = StrToInt(args_[4]);
   setGeometry(left, top, width, height);
+  if (CursorDrawing* drawing = CursorDrawing::Instance()) {
+    drawing->Cursor.LimitX = this->width();
+    drawing->Cursor.LimitY = this->height();
+  }
   FPipeIn = StrToInt(args_[5]);
   FPipeOut = StrToInt(args_[6]);
   TSClient->SetServer(std::u16string(FHostName.begin(), FHostName.end()));

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "client/CursorDrawing.h"
 #include "client/MouseSelectForm.h"
 #include "client/TClientMsgForm.h"
 #include "client/ZephClntMain.h"
@@ -20,6 +21,8 @@ int main(int argc, char** argv) {
     return 0;
   }
   try {
+    // The software cursor and its draw queue live longer than every window.
+    vorlix::CursorDrawing cursorDrawing;
     vorlix::TTermWindow window(args);
     vorlix::TClientMsgForm msgForm;
     vorlix::TMouseSelect mouseSelect;

@@ -28,6 +28,23 @@ namespace {
 constexpr int32_t kFatalOutOfMemory = 2;
 constexpr int32_t kFatalWindowCreation = 3;
 
+// The back surface's layout: 0x00RRGGBB words, rows the desktop's width apart.
+constexpr UINT32 kImageFormat = PIXEL_FORMAT_BGRX32;
+
+UINT32 ImageStride(const rdpSettings* settings) { return settings->DesktopWidth * 4; }
+
+// The back surface owns FreeRDP's image and frees it with itself.
+void KeepPixels(void*) {}
+
+// A back surface of the desktop's size, FreeRDP's image in its pixels.
+HDC NewBackSurface(const rdpSettings* settings, BYTE** pixels) {
+  void* own = nullptr;
+  const HDC surface = CreateSharedPixelSurface(static_cast<int>(settings->DesktopWidth),
+                                               static_cast<int>(settings->DesktopHeight), &own);
+  *pixels = static_cast<BYTE*>(own);
+  return surface;
+}
+
 struct EngineContext {
   rdpContext base;
   FreeRdpEngine* engine;
@@ -293,6 +310,8 @@ void FreeRdpEngine::Teardown(freerdp* instance) {
     channelIds_.clear();
   }
   freerdp_disconnect(instance);
+  // FreeRDP's image lives in the back surface: its GDI goes first.
+  if (instance->context->gdi != nullptr) gdi_free(instance);
   {
     const std::lock_guard lock(surfaceLock_);
     if (backSurface_ != nullptr) DeleteDC(backSurface_);
@@ -300,7 +319,6 @@ void FreeRdpEngine::Teardown(freerdp* instance) {
     backSurface_ = nullptr;
     windowSurface_ = nullptr;
   }
-  if (instance->context->gdi != nullptr) gdi_free(instance);
   freerdp_context_free(instance);
   freerdp_free(instance);
 }
@@ -310,12 +328,18 @@ bool FreeRdpEngine::OnPreConnect(freerdp* instance) {
 }
 
 bool FreeRdpEngine::OnPostConnect(freerdp* instance) {
-  if (!gdi_init(instance, PIXEL_FORMAT_BGRX32)) {
-    fatalReported_ = true;
-    Report(rdp_event::FatalError{kFatalWindowCreation});
-    return false;
-  }
   rdpContext* context = instance->context;
+  {
+    const std::lock_guard lock(surfaceLock_);
+    BYTE* pixels = nullptr;
+    backSurface_ = NewBackSurface(context->settings, &pixels);
+    if (backSurface_ == nullptr ||
+        !gdi_init_ex(instance, kImageFormat, ImageStride(context->settings), pixels, KeepPixels)) {
+      fatalReported_ = true;
+      Report(rdp_event::FatalError{kFatalWindowCreation});
+      return false;
+    }
+  }
   RegisterPointer(context);
   context->update->BeginPaint = BeginPaint;
   context->update->EndPaint = EndPaint;
@@ -330,17 +354,7 @@ bool FreeRdpEngine::OnPostConnect(freerdp* instance) {
   }
   const std::lock_guard lock(surfaceLock_);
   windowSurface_ = GetDC(settings_.displayWindow);
-  return MakeBackSurface(context);
-}
-
-bool FreeRdpEngine::MakeBackSurface(rdpContext* context) {
-  if (backSurface_ != nullptr) DeleteDC(backSurface_);
-  backSurface_ = nullptr;
-  const rdpGdi* gdi = context->gdi;
-  if (gdi->primary == nullptr) return false;
-  backSurface_ = CreatePixelSurface(static_cast<int>(gdi->width), static_cast<int>(gdi->height),
-                                    static_cast<int>(gdi->stride), gdi->primary_buffer);
-  return backSurface_ != nullptr;
+  return true;
 }
 
 bool FreeRdpEngine::OnCertificate(const char* pem, size_t length, const char* host, uint16_t port) {
@@ -383,13 +397,16 @@ void FreeRdpEngine::OnEndPaint(rdpContext* context) {
 bool FreeRdpEngine::OnResize(rdpContext* context) {
   const rdpSettings* settings = context->settings;
   const std::lock_guard lock(surfaceLock_);
-  // The image is reallocated: the surface over the old one must not outlive it.
+  BYTE* pixels = nullptr;
+  const HDC next = NewBackSurface(settings, &pixels);
+  if (next == nullptr) return false;
+  const bool resized = gdi_resize_ex(context->gdi, settings->DesktopWidth, settings->DesktopHeight,
+                                     ImageStride(settings), kImageFormat, pixels, KeepPixels);
+  // FreeRDP let go of the old image either way; a copy from it that the client still holds now
+  // fails instead of reading freed pixels.
   DeleteDC(backSurface_);
-  backSurface_ = nullptr;
-  if (!gdi_resize(context->gdi, settings->DesktopWidth, settings->DesktopHeight) ||
-      !MakeBackSurface(context)) {
-    return false;
-  }
+  backSurface_ = next;
+  if (!resized) return false;
   Report(rdp_event::DesktopSizeChange{static_cast<int32_t>(settings->DesktopWidth),
                                       static_cast<int32_t>(settings->DesktopHeight)});
   return true;

@@ -17,9 +17,10 @@ struct VorlixSurface;
 
 // The control's engine on FreeRDP 2's client library. Each connection runs on a thread of its
 // own (the control's thread): connect, then pump the connection until it ends, then report
-// OnDisconnected with the reason and go. The session's image is drawn by FreeRDP's GDI into the
-// engine's pixel surface and reaches the display window only through BitBlt; the session's
-// pointer shapes are selected only through SetCursor.
+// OnDisconnected with the reason and go. The session's image is drawn by FreeRDP's GDI straight
+// into the pixels of the engine's shared pixel surface (a new one on each desktop resize) and
+// reaches the display window only through BitBlt; the session's pointer shapes are selected
+// only through SetCursor.
 class FreeRdpEngine final : public RdpEngine {
  public:
   explicit FreeRdpEngine(RdpEventSink sink);
@@ -47,7 +48,6 @@ class FreeRdpEngine final : public RdpEngine {
   // Pumps a connection that is up until it ends; true when the server ended it in order.
   bool Pump(rdp_freerdp* instance);
   void Teardown(rdp_freerdp* instance);
-  bool MakeBackSurface(rdp_context* context);
   void PaintLocked(int x, int y, int width, int height);
 
   RdpEventSink sink_;

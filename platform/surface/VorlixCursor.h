@@ -7,7 +7,7 @@
 
 namespace vorlix::platform {
 
-// A cursor image: 0xAARRGGBB pixels, row by row, and its hot spot.
+// A cursor or icon image: 0xAARRGGBB pixels, row by row, and its hot spot.
 struct VorlixCursor {
   int width = 0;
   int height = 0;
@@ -15,6 +15,7 @@ struct VorlixCursor {
   int hotY = 0;
   // Shared cursors (LoadCursorA) live as long as the process.
   bool shared = false;
+  bool icon = false;
   std::vector<uint32_t> argb;
 };
 

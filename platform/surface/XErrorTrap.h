@@ -10,5 +10,8 @@ namespace vorlix::platform {
 // to the handler that was there before.
 void TrapErrorsOf(Display* display);
 void ReleaseErrorsOf(Display* display);
+// How many errors of a trapped connection came so far; to tell whether requests failed, sync
+// and compare.
+unsigned long ErrorsOf(Display* display);
 
 }  // namespace vorlix::platform

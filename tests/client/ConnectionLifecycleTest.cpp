@@ -6,9 +6,10 @@
 #include <functional>
 #include <optional>
 
-#include "client/DisplaySurfaces.h"
+#include "client/CursorDrawing.h"
 #include "client/TClientMsgForm.h"
 #include "client/ZephClntMain.h"
+#include "common/ChannelProtocol.h"
 #include "common/PipeProtocol.h"
 #include "common/ResultCodes.h"
 #include "inputdev/TZephKbdMgr.h"
@@ -17,6 +18,7 @@
 #include "platform/registry/RegistryKey.h"
 #include "tests/support/EventLoop.h"
 #include "tests/support/InputServiceFixture.h"
+#include "tests/support/ScreenSamples.h"
 #include "tests/support/TestServer.h"
 
 namespace vorlix {
@@ -141,7 +143,7 @@ TEST_F(ConnectionLifecycleTest, CtrlAltDelOnTheBoundKeyboardConnectsThroughTheSt
   EXPECT_TRUE(control.Widget()->isVisible());
   EXPECT_TRUE(test::RunEventsUntil([this] { return window_->SessionId() == 1; }))
       << "the agent's hello";
-  EXPECT_TRUE(DisplaySurfaces::Instance().Attached());
+  EXPECT_TRUE(CursorDrawing::Instance()->Surfaces.Attached());
   EXPECT_TRUE(test::RunEventsUntil([this] { return window_->AgentStatus() == ssReady; }));
 
   EXPECT_EQ(window_->RequestDisconnect(), 0u);
@@ -149,7 +151,7 @@ TEST_F(ConnectionLifecycleTest, CtrlAltDelOnTheBoundKeyboardConnectsThroughTheSt
   ExpectEnd(DISCONNECTED);
   EXPECT_EQ(msgForm_.Lines(), (Lines{"Session Completed", "Local disconnection", kPrompt}));
   EXPECT_FALSE(ShowsError());
-  EXPECT_FALSE(DisplaySurfaces::Instance().Attached());
+  EXPECT_FALSE(CursorDrawing::Instance()->Surfaces.Attached());
 }
 
 TEST_F(ConnectionLifecycleTest, OnlyCtrlAltAndDelHeldTogetherConnect) {
@@ -268,6 +270,39 @@ TEST_F(ConnectionLifecycleTest, RequestsAreRefusedWithoutDevicesOrWhileBusy) {
   EXPECT_EQ(msgForm_.Lines(), Lines{"Can't reset keyboard and mouse for undisconnected session"});
   EXPECT_EQ(window_->KbdId(), kbdId_);
   EXPECT_EQ(window_->MouId(), mouId_);
+}
+
+// The test server's arrow with its tip at (x, y) of the screen: a black edge down its left side
+// and white inside.
+bool ShowsArrowAt(int x, int y) {
+  const auto pixel = [](int px, int py) { return test::ScreenSamples(px, py, 1, 1, 1).at(0); };
+  return pixel(x, y + 5) == 0 && pixel(x, y + 10) == 0 && pixel(x + 2, y + 10) == 0xFFFFFF;
+}
+
+// A mouse chInput with the cursor at (x, y) of the window, which the agent answers with its
+// cursor state there.
+void SendMouseAt(TTermWindow& window, int32_t x, int32_t y) {
+  uint32_t payload[1 + kInputUnitSize / 4] = {
+      1, 0, static_cast<uint32_t>(x), static_cast<uint32_t>(y), 0, kPositionUnitFlags};
+  window.SendChannelMessage(chInput, payload, sizeof payload);
+}
+
+TEST_F(ConnectionLifecycleTest, TheAgentsCursorIsDrawnOverTheSessionWhereItSaysAndFollowsIt) {
+  Start("--cursor 100,80");
+  ConnectAndLogOn();
+  // The window covers the second monitor, which starts at x = 800.
+  EXPECT_TRUE(test::RunEventsUntil([] { return ShowsArrowAt(900, 80); }));
+  SendMouseAt(*window_, 300, 200);
+  EXPECT_TRUE(test::RunEventsUntil([] { return ShowsArrowAt(1100, 200); }));
+  EXPECT_TRUE(test::RunEventsUntil([] { return !ShowsArrowAt(900, 80); })) << "no trail";
+}
+
+TEST_F(ConnectionLifecycleTest, AHiddenCursorLeavesNoArrow) {
+  Start("--cursor 100,80,hidden");
+  ConnectAndLogOn();
+  ASSERT_TRUE(test::RunEventsUntil([] { return CursorDrawing::Instance()->Surfaces.Attached(); }));
+  RunFor(500ms);
+  EXPECT_FALSE(ShowsArrowAt(900, 80));
 }
 
 }  // namespace

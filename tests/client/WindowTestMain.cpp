@@ -4,6 +4,7 @@
 
 #include <QApplication>
 
+#include "client/CursorDrawing.h"
 #include "tests/support/XServer.h"
 
 int main(int argc, char** argv) {
@@ -18,5 +19,7 @@ int main(int argc, char** argv) {
   server.Use();
   qputenv("QT_QPA_PLATFORM", "xcb");
   QApplication app(argc, argv);
+  // As the client program: the software cursor outlives every window.
+  const vorlix::CursorDrawing cursorDrawing;
   return RUN_ALL_TESTS();
 }

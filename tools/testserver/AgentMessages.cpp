@@ -81,10 +81,10 @@ std::optional<CursorPosition> MousePosition(std::string_view message) {
                         static_cast<int32_t>(ReadU32(unit, kUnitDy))};
 }
 
-std::string CursorState(const CursorPosition& position, bool redraw) {
+std::string CursorState(const CursorPosition& position, bool redraw, bool visible) {
   const uint32_t word = (static_cast<uint32_t>(position.x) & kCursorXMask) |
                         (static_cast<uint32_t>(position.y) & kCursorXMask) << kCursorYShift |
-                        kCursorVisible | (redraw ? kCursorRedraw : 0);
+                        (visible ? kCursorVisible : 0) | (redraw ? kCursorRedraw : 0);
   return ChannelMessage(chCursorState, Words({position.sequence, word}));
 }
 

@@ -26,7 +26,7 @@ struct CursorPosition {
 // The sequence number and the client's cursor position of a mouse chInput; nothing for any other
 // message, keyboard input and a chInput of the wrong size.
 std::optional<CursorPosition> MousePosition(std::string_view message);
-// The chCursorState that answers a mouse chInput.
-std::string CursorState(const CursorPosition& position, bool redraw);
+// A chCursorState: the answer to a mouse chInput, or a report of the agent's own.
+std::string CursorState(const CursorPosition& position, bool redraw, bool visible = true);
 
 }  // namespace vorlix::testserver

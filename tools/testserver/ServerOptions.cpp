@@ -39,6 +39,26 @@ bool SetMilliseconds(Milliseconds& field, std::string_view text) {
   return value.has_value();
 }
 
+// "X,Y" or "X,Y,hidden", each coordinate within the channel's 15 bits.
+bool SetCursor(std::optional<CursorReport>& field, std::string_view text) {
+  CursorReport report;
+  const size_t comma = text.find(',');
+  if (comma == std::string_view::npos) return false;
+  std::string_view rest = text.substr(comma + 1);
+  const size_t second = rest.find(',');
+  if (second != std::string_view::npos) {
+    if (rest.substr(second + 1) != "hidden") return false;
+    report.visible = false;
+    rest = rest.substr(0, second);
+  }
+  if (!SetNumber(report.x, text.substr(0, comma), kCursorXMask) ||
+      !SetNumber(report.y, rest, kCursorXMask)) {
+    return false;
+  }
+  field = report;
+  return true;
+}
+
 struct ValueOption {
   std::string_view name;
   bool (*set)(ServerOptions& options, std::string_view text);
@@ -91,6 +111,7 @@ const ValueOption kValueOptions[] = {
        o.agent.malformed = v == "short" ? Malformed::kShort : Malformed::kLong;
        return true;
      }},
+    {"--cursor", [](ServerOptions& o, std::string_view v) { return SetCursor(o.agent.cursor, v); }},
     {"--split",
      [](ServerOptions& o, std::string_view v) {
        return SetNumber(o.agent.split, v, std::numeric_limits<uint16_t>::max()) &&

@@ -14,6 +14,13 @@ using Milliseconds = std::chrono::milliseconds;
 // A broken message the agent sends right before its hello.
 enum class Malformed { kNone, kShort, kLong };
 
+// Where the session's pointer is, as the agent reports it unasked.
+struct CursorReport {
+  uint32_t x = 0;
+  uint32_t y = 0;
+  bool visible = true;
+};
+
 // How the session agent behaves on the "Vorlix" channel.
 struct AgentOptions {
   uint32_t session = 1;
@@ -25,6 +32,8 @@ struct AgentOptions {
   Malformed malformed = Malformed::kNone;
   // Bytes per channel write; 0 writes every message whole.
   uint32_t split = 0;
+  // A cursor state reported right after the greeting (--cursor X,Y[,hidden]).
+  std::optional<CursorReport> cursor;
 };
 
 struct ServerOptions {

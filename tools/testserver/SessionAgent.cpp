@@ -33,6 +33,11 @@ void SessionAgent::Start(Clock::time_point now) {
   if (options_.hello) greeting.push_back(ChannelMessage(chAgentHello, Words({options_.session})));
   greeting.push_back(ChannelMessage(chPointerSettings, Words(kPointerSettings)));
   greeting.push_back(ChannelMessage(chSessionStatus, Words({options_.status})));
+  if (const auto& cursor = options_.cursor) {
+    const CursorPosition position{0, static_cast<int32_t>(cursor->x),
+                                  static_cast<int32_t>(cursor->y)};
+    greeting.push_back(CursorState(position, true, cursor->visible));
+  }
   Send(greeting);
   running_ = true;
   keepAlive_.Every(now, options_.keepAlive);

@@ -1,33 +1,20 @@
-// Before Xlib, whose macros break it.
 #include <gtest/gtest.h>
+#include <sys/mman.h>
 
-#include <X11/Xlib.h>
-#include <X11/Xutil.h>
-
+#include <atomic>
+#include <memory>
 #include <thread>
 #include <vector>
 
 #include "platform/surface/Cursor.h"
 #include "platform/surface/Surface.h"
-#include "tests/support/XServer.h"
+#include "tests/platform/surface/TestPixels.h"
 
 namespace vorlix::platform {
 namespace {
 
-// Pixels of one surface, each its own number so that a copy shows where every pixel came from.
-struct Pixels {
-  Pixels(int w, int h, uint32_t first) : width(w), height(h), data(w * h) {
-    for (size_t i = 0; i < data.size(); ++i) data[i] = first + static_cast<uint32_t>(i);
-    dc = CreatePixelSurface(w, h, w * 4, data.data());
-  }
-  ~Pixels() { DeleteDC(dc); }
-  uint32_t At(int x, int y) const { return data[y * width + x]; }
-
-  int width;
-  int height;
-  std::vector<uint32_t> data;
-  HDC dc;
-};
+using test::Memory;
+using test::TestPixels;
 
 TEST(PixelSurfaceTest, CopiesAreClippedToBothSurfaces) {
   const struct {
@@ -41,25 +28,42 @@ TEST(PixelSurfaceTest, CopiesAreClippedToBothSurfaces) {
       {"wholly outside", 10, 10, 2, 2, 0, 0},
       {"empty", 0, 0, 0, 3, 0, 0},
   };
-  for (const auto& c : cases) {
-    Pixels to(4, 3, 1000);
-    const Pixels from(3, 3, 1);
-    ASSERT_TRUE(BitBlt(to.dc, c.x, c.y, c.w, c.h, from.dc, c.xSrc, c.ySrc, SRCCOPY)) << c.name;
-    for (int y = 0; y < to.height; ++y) {
-      for (int x = 0; x < to.width; ++x) {
-        const int sx = x - c.x + c.xSrc, sy = y - c.y + c.ySrc;
-        const bool copied = x >= c.x && x < c.x + c.w && y >= c.y && y < c.y + c.h && sx >= 0 &&
-                            sx < from.width && sy >= 0 && sy < from.height;
-        EXPECT_EQ(to.At(x, y), copied ? from.At(sx, sy) : 1000u + y * 4 + x)
-            << c.name << " at " << x << "," << y;
+  for (const Memory memory : {Memory::kCaller, Memory::kShared}) {
+    for (const auto& c : cases) {
+      TestPixels to(4, 3, 1000);
+      const TestPixels from(3, 3, 1, memory);
+      ASSERT_TRUE(BitBlt(to.dc, c.x, c.y, c.w, c.h, from.dc, c.xSrc, c.ySrc, SRCCOPY)) << c.name;
+      for (int y = 0; y < to.height; ++y) {
+        for (int x = 0; x < to.width; ++x) {
+          const int sx = x - c.x + c.xSrc, sy = y - c.y + c.ySrc;
+          const bool copied = x >= c.x && x < c.x + c.w && y >= c.y && y < c.y + c.h && sx >= 0 &&
+                              sx < from.width && sy >= 0 && sy < from.height;
+          EXPECT_EQ(to.At(x, y), copied ? from.At(sx, sy) : 1000u + y * 4 + x)
+              << c.name << " at " << x << "," << y;
+        }
       }
     }
   }
 }
 
+TEST(PixelSurfaceTest, ASharedSurfaceStartsBlackAndOwnsItsPixels) {
+  void* pixels = nullptr;
+  const HDC shared = CreateSharedPixelSurface(3, 2, &pixels);
+  ASSERT_NE(shared, nullptr);
+  const auto* words = static_cast<const uint32_t*>(pixels);
+  EXPECT_EQ(std::vector<uint32_t>(words, words + 6), std::vector<uint32_t>(6, 0));
+  RECT box{};
+  EXPECT_EQ(GetClipBox(shared, &box), kSimpleRegion);
+  EXPECT_EQ(box.right, 3);
+  EXPECT_EQ(box.bottom, 2);
+  EXPECT_TRUE(DeleteDC(shared));
+  EXPECT_EQ(CreateSharedPixelSurface(0, 2, &pixels), nullptr);
+  EXPECT_EQ(CreateSharedPixelSurface(3, 2, nullptr), nullptr);
+}
+
 TEST(PixelSurfaceTest, RefusesWhatItCannotDo) {
-  Pixels to(4, 3, 0);
-  const Pixels from(3, 3, 1);
+  TestPixels to(4, 3, 0);
+  const TestPixels from(3, 3, 1);
   EXPECT_FALSE(BitBlt(to.dc, 0, 0, 1, 1, from.dc, 0, 0, 0x00EE0086)) << "only SRCCOPY";
   EXPECT_FALSE(BitBlt(to.dc, 0, 0, 1, 1, nullptr, 0, 0, SRCCOPY));
   uint32_t pixel = 0;
@@ -70,93 +74,96 @@ TEST(PixelSurfaceTest, RefusesWhatItCannotDo) {
   EXPECT_EQ(box.right, 4);
   EXPECT_EQ(box.bottom, 3);
   EXPECT_EQ(WindowFromDC(to.dc), 0u);
+  EXPECT_EQ(ReleaseDC(0, to.dc), 0) << "not a window's";
+  EXPECT_EQ(ExcludeClipRect(to.dc, 0, 0, 1, 1), kRegionError) << "clips are for windows";
+  EXPECT_EQ(SelectClipRgn(to.dc, nullptr), kRegionError);
   EXPECT_EQ(GetDC(0), nullptr);
 }
 
-TEST(CursorTest, EachThreadHasItsOwnCurrentCursor) {
-  const uint32_t argb[4] = {0xFF000000, 0xFFFFFFFF, 0, 0x80FF0000};
-  const HCURSOR mine = CreateArgbCursor(2, 2, 1, 1, argb);
-  ASSERT_NE(mine, nullptr);
-  EXPECT_EQ(SetCursor(mine), nullptr);
-  HCURSOR seenElsewhere = mine;
-  std::thread([&] { seenElsewhere = GetCursor(); }).join();
-  EXPECT_EQ(seenElsewhere, nullptr);
-  EXPECT_EQ(GetCursor(), mine);
+TEST(SurfaceHandleTest, ADeletedHandleIsRefusedEverywhereAndNeverComesBack) {
+  TestPixels to(4, 3, 1000);
+  const std::vector<uint32_t> before(to.data, to.data + 12);
+  std::vector<uint32_t> pixels(9, 7);
+  const HDC gone = CreatePixelSurface(3, 3, 12, pixels.data());
+  ASSERT_TRUE(DeleteDC(gone));
 
-  const HCURSOR arrow = LoadCursorA(nullptr, IDC_ARROW);
-  ASSERT_NE(arrow, nullptr);
-  EXPECT_EQ(SetCursor(arrow), mine);
-  EXPECT_TRUE(DestroyCursor(arrow));
-  EXPECT_EQ(LoadCursorA(nullptr, IDC_ARROW), arrow) << "the shared arrow stays";
-  EXPECT_TRUE(DestroyCursor(mine));
-  EXPECT_EQ(LoadCursorA(nullptr, "hand"), nullptr);
-  EXPECT_EQ(CreateArgbCursor(0, 2, 0, 0, argb), nullptr);
-  EXPECT_EQ(CreateArgbCursor(257, 2, 0, 0, argb), nullptr);
-  SetCursor(nullptr);
+  EXPECT_FALSE(BitBlt(to.dc, 0, 0, 3, 3, gone, 0, 0, SRCCOPY));
+  EXPECT_FALSE(BitBlt(gone, 0, 0, 3, 3, to.dc, 0, 0, SRCCOPY));
+  const uint32_t argb = 0xFF123456;
+  const HCURSOR dot = CreateArgbCursor(1, 1, 0, 0, &argb);
+  EXPECT_FALSE(DrawIconEx(gone, 0, 0, dot, 0, 0, 0, nullptr, DI_NORMAL));
+  DestroyCursor(dot);
+  EXPECT_EQ(std::vector<uint32_t>(to.data, to.data + 12), before);
+  EXPECT_EQ(pixels, std::vector<uint32_t>(9, 7));
+
+  RECT box{};
+  EXPECT_EQ(GetClipBox(gone, &box), kRegionError);
+  EXPECT_EQ(WindowFromDC(gone), 0u);
+  EXPECT_EQ(ExcludeClipRect(gone, 0, 0, 1, 1), kRegionError);
+  EXPECT_EQ(SelectClipRgn(gone, nullptr), kRegionError);
+  EXPECT_FALSE(DeleteDC(gone)) << "deleted once only";
+
+  const TestPixels next(3, 3, 1);
+  EXPECT_NE(next.dc, gone) << "handles are not reused";
+  EXPECT_FALSE(BitBlt(to.dc, 0, 0, 3, 3, gone, 0, 0, SRCCOPY));
 }
 
-class WindowSurfaceTest : public ::testing::Test {
- protected:
-  static void SetUpTestSuite() { server_ = new test::XServer("640x480+0+0*"); }
-  static void TearDownTestSuite() { delete server_; }
+// Pixels in a mapping of their own. Revoked, they fault on any touch; the mapping is kept, so
+// that no later one takes its place.
+class MappedPixels {
+ public:
+  explicit MappedPixels(size_t size)
+      : size_(size),
+        data_(mmap(nullptr, size, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0)) {}
+  ~MappedPixels() { munmap(data_, size_); }
+  MappedPixels(const MappedPixels&) = delete;
+  MappedPixels& operator=(const MappedPixels&) = delete;
+  void* Data() const { return data_; }
+  void Revoke() { mprotect(data_, size_, PROT_NONE); }
 
-  void SetUp() override {
-    ASSERT_TRUE(server_->Ok()) << server_->Error();
-    server_->Use();
-    display_ = XOpenDisplay(nullptr);
-    ASSERT_NE(display_, nullptr);
-    window_ = XCreateSimpleWindow(display_, DefaultRootWindow(display_), 0, 0, 64, 48, 0, 0, 0);
-    XMapWindow(display_, window_);
-    XSync(display_, False);
-  }
-  void TearDown() override {
-    if (display_ != nullptr) XCloseDisplay(display_);
-  }
-
-  uint32_t PixelOnScreen(int x, int y) {
-    XImage* image = XGetImage(display_, window_, x, y, 1, 1, AllPlanes, ZPixmap);
-    const uint32_t pixel = static_cast<uint32_t>(XGetPixel(image, 0, 0)) & 0xFFFFFF;
-    XDestroyImage(image);
-    return pixel;
-  }
-
-  static test::XServer* server_;
-  Display* display_ = nullptr;
-  Window window_ = 0;
+ private:
+  size_t size_;
+  void* data_;
 };
 
-test::XServer* WindowSurfaceTest::server_ = nullptr;
-
-TEST_F(WindowSurfaceTest, PixelsReachTheWindowAtTheirPlace) {
-  const HDC dc = GetDC(window_);
-  ASSERT_NE(dc, nullptr);
-  EXPECT_EQ(WindowFromDC(dc), window_);
-  RECT box{};
-  EXPECT_EQ(GetClipBox(dc, &box), kSimpleRegion);
-  EXPECT_EQ(box.right, 64);
-  EXPECT_EQ(box.bottom, 48);
-
-  Pixels from(8, 8, 0x102030);
-  ASSERT_TRUE(BitBlt(dc, 10, 20, 4, 4, from.dc, 2, 3, SRCCOPY));
-  XSync(display_, False);
-  EXPECT_EQ(PixelOnScreen(10, 20), from.At(2, 3));
-  EXPECT_EQ(PixelOnScreen(13, 23), from.At(5, 6));
-  EXPECT_EQ(PixelOnScreen(14, 20), 0u) << "nothing beyond the copy";
-  EXPECT_EQ(ReleaseDC(window_ + 1, dc), 0) << "not that window's";
-  EXPECT_EQ(ReleaseDC(window_, dc), 1);
-}
-
-TEST_F(WindowSurfaceTest, AWindowThatWentAwayFailsQuietly) {
-  EXPECT_EQ(GetDC(window_ + 12345), nullptr);
-  const HDC dc = GetDC(window_);
-  ASSERT_NE(dc, nullptr);
-  XDestroyWindow(display_, window_);
-  XSync(display_, False);
-  Pixels from(8, 8, 1);
-  BitBlt(dc, 0, 0, 8, 8, from.dc, 0, 0, SRCCOPY);
-  RECT box{1, 1, 1, 1};
-  EXPECT_EQ(GetClipBox(dc, &box), kNullRegion);
-  EXPECT_EQ(ReleaseDC(window_, dc), 1) << "and the process is still here";
+// The engine frees its image right after DeleteDC while the client's thread may still copy
+// from it (or a program into it) with the handle it kept.
+TEST(SurfaceHandleTest, PixelsMayBeFreedRightAfterDeleteWhileAnotherThreadCopies) {
+  constexpr int kSide = 512;
+  for (const bool victimIsSource : {true, false}) {
+    std::vector<uint32_t> other(kSide * kSide);
+    const HDC otherDc = CreatePixelSurface(kSide, kSide, kSide * 4, other.data());
+    std::atomic<HDC> victim{nullptr};
+    std::atomic<int> copies{0};
+    std::atomic<bool> done{false};
+    std::thread copier([&] {
+      while (!done) {
+        const HDC dc = victim.load();
+        if (victimIsSource) {
+          BitBlt(otherDc, 0, 0, kSide, kSide, dc, 0, 0, SRCCOPY);
+        } else {
+          BitBlt(dc, 0, 0, kSide, kSide, otherDc, 0, 0, SRCCOPY);
+        }
+        ++copies;
+      }
+    });
+    std::vector<std::unique_ptr<MappedPixels>> freed;
+    for (int round = 0; round < 40; ++round) {
+      auto& pixels = *freed.emplace_back(std::make_unique<MappedPixels>(kSide * kSide * 4));
+      victim = CreatePixelSurface(kSide, kSide, kSide * 4, pixels.Data());
+      if (pixels.Data() == MAP_FAILED || victim == nullptr) {
+        ADD_FAILURE() << "no pixels";
+        break;
+      }
+      // Deleted while the next copy is most likely under way.
+      for (const int seen = copies; copies < seen + 2;) std::this_thread::yield();
+      EXPECT_TRUE(DeleteDC(victim));
+      pixels.Revoke();
+    }
+    done = true;
+    copier.join();
+    DeleteDC(otherDc);
+  }
 }
 
 }  // namespace
