@@ -39,8 +39,9 @@ struct CursorDrawing {
   DisplaySurfaces Surfaces;
   // The control's off-screen surface: the source of its latest copy to the display window.
   platform::HDC backDC = nullptr;
-  // Mouse input messages sent since the display was attached; guarded by CursorLock.
-  uint32_t inputSequence = 0;
+  // Mouse input messages sent since the display was attached: advanced under CursorLock, read
+  // by keyboard messages without it.
+  std::atomic<uint32_t> inputSequence{0};
 };
 
 // Forgets the cursor's position, hides it, drops its image at the next job and restarts the

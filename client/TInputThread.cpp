@@ -1,21 +1,47 @@
 #include "client/TInputThread.h"
 
-#include <vector>
+#include <cstring>
 
+#include "client/ConnectionState.h"
 #include "client/CursorDrawing.h"
+#include "common/ChannelProtocol.h"
+#include "common/ResultCodes.h"
+#include "inputdev/InputUnits.h"
+#include "platform/system/ThreadPriority.h"
 
 namespace vorlix {
 
 namespace {
 
-// The draw queue's event follows terminate, keyboard and mouse in the wait.
-constexpr int kQueueEventIndex = 3;
+constexpr uint32_t kPassMs = 200;
+static_assert(kInputUnitSize == kUnitSize, "the channel carries the device layer's units");
+// The wait set, in this order; terminate ends a wait at once.
+enum WaitIndex { kMouseEvent = 0, kKeyboardEvent = 1, kQueueEvent = 2, kTerminate = 3 };
+
+bool IsUp(int8_t state) { return state == CONNECTED || state == LOGGEDON; }
+
+template <class T>
+void WriteField(uint8_t* at, uint32_t offset, T value) {
+  std::memcpy(at + offset, &value, sizeof value);
+}
+
+// Reads what `device` holds into `buffer` behind its sequence word; the number of units. The
+// event is reset before the read, so what arrives meanwhile wakes the next pass. A read that
+// finds nothing is no fault (the units of a second signal may have come with the first); only a
+// failing read closes the device, which the next pass opens again.
+template <class Device>
+uint32_t TakeUnits(Device& device, const platform::Event& event, uint8_t* buffer) {
+  event.ResetEvent();
+  uint32_t count = 0;
+  const uint32_t result = device.Read(kMaxInputUnits, buffer + sizeof(uint32_t), 0, count);
+  if (count == 0 && result != 0 && result != ERROR_TIMEOUT) device.Close();
+  return count;
+}
 
 }  // namespace
 
-TInputThread::TInputThread(const platform::Event& kbdEvent, const platform::Event& mouEvent,
-                           CursorDrawing* drawing)
-    : kbdEvent_(kbdEvent), mouEvent_(mouEvent), drawing_(drawing), thread_([this] { Execute(); }) {}
+TInputThread::TInputThread(InputSeat seat, CursorDrawing* drawing)
+    : seat_(std::move(seat)), drawing_(drawing), thread_([this] { Execute(); }) {}
 
 TInputThread::~TInputThread() { TerminateAndWait(); }
 
@@ -25,15 +51,121 @@ void TInputThread::TerminateAndWait() {
 }
 
 void TInputThread::Execute() {
-  std::vector<const platform::Event*> events = {&terminate_, &kbdEvent_, &mouEvent_};
-  if (drawing_ != nullptr) events.push_back(&drawing_->Queue.QueueEvent());
-  for (;;) {
-    const int signalled = platform::WaitAny(events, platform::kInfinite);
-    if (signalled <= 0) return;  // terminate, or a wait that cannot work
-    // The queue's event is reset by the flush that empties the queue.
-    if (signalled < kQueueEventIndex) events[signalled]->ResetEvent();
-    if (drawing_ != nullptr) FlushDrawQueue();
+  while (!terminate_.IsSet()) {
+    const bool active = IsUp(seat_.state);
+    if (active != Active) {
+      platform::SetThreadTimeCritical(active);
+      Active = active;
+    }
+    if (active) {
+      ActivePass();
+    } else {
+      Pause(kPassMs);
+    }
   }
+  if (Active) platform::SetThreadTimeCritical(false);
+}
+
+void TInputThread::ActivePass() {
+  OpenDevices();
+  const platform::Event& queue = drawing_ != nullptr ? drawing_->Queue.QueueEvent() : noQueue_;
+  const platform::Event* events[] = {&seat_.mouEvent, &seat_.kbdEvent, &queue, &terminate_};
+  switch (platform::WaitAny(events, kPassMs)) {
+    case kMouseEvent:
+      ReadMouse();
+      return;
+    case kKeyboardEvent:
+      ReadKeyboard();
+      return;
+    case kQueueEvent:
+    case platform::kWaitTimeout:
+      FlushDrawQueue();
+      return;
+    case kTerminate:
+      return;
+    default:
+      // A broken wait must not make the loop spin.
+      FlushDrawQueue();
+      Pause(kPassMs);
+      return;
+  }
+}
+
+// Failures are tried again on the next pass.
+void TInputThread::OpenDevices() {
+  if (!seat_.mou.IsOpen() && seat_.mou.OpenById(seat_.mouId) == 0) {
+    seat_.mou.AttachEvent(&seat_.mouEvent);
+  }
+  if (!seat_.kbd.IsOpen() && seat_.kbd.OpenById(seat_.kbdId) == 0) {
+    seat_.kbd.AttachEvent(&seat_.kbdEvent);
+  }
+}
+
+void TInputThread::ReadMouse() {
+  const uint32_t count = TakeUnits(seat_.mou, seat_.mouEvent, seat_.inputBuffer);
+  if (count > 0) ForwardMouseUnits(seat_.inputBuffer + sizeof(uint32_t), count);
+}
+
+// Keyboard units go to the session as read, behind the current sequence number.
+void TInputThread::ReadKeyboard() {
+  const uint32_t count = TakeUnits(seat_.kbd, seat_.kbdEvent, seat_.inputBuffer);
+  if (count == 0) return;
+  const uint32_t sequence = drawing_ != nullptr ? drawing_->inputSequence.load() : 0;
+  std::memcpy(seat_.inputBuffer, &sequence, sizeof sequence);
+  seat_.send(chInput, seat_.inputBuffer,
+             static_cast<uint16_t>(sizeof sequence + count * kInputUnitSize));
+}
+
+// CursorLock is held across the sends: the positions sent are the ones drawn, in order.
+void TInputThread::ForwardMouseUnits(const uint8_t* units, uint32_t count) {
+  if (drawing_ == nullptr || count == 0) return;
+  SoftCursor& cursor = drawing_->Cursor;
+  const std::lock_guard lock(cursor.CursorLock);
+  if (cursor.GetPosition().first < 0) return;
+  bool moved = false;
+  for (uint32_t i = 0; i < count; ++i) {
+    const uint8_t* unit = units + i * kInputUnitSize;
+    const auto flags = ReadField<uint32_t>(unit, kMouseFlags);
+    const auto dx = ReadField<int32_t>(unit, kMouseDx);
+    const auto dy = ReadField<int32_t>(unit, kMouseDy);
+    if ((flags & MOUSEEVENTF_MOVE) != 0 && (dx != 0 || dy != 0)) {
+      cursor.MoveBy(dx, dy);
+      moved = true;
+    }
+    const bool hasButtonOrWheel = (flags & ~MOUSEEVENTF_MOVE) != 0;
+    if (hasButtonOrWheel || i == count - 1) SendMouseMessage(unit, hasButtonOrWheel);
+  }
+  DrawJob job;
+  if (moved && cursor.CollectJob(job)) drawing_->Queue.Push(job);
+}
+
+// sequence, the position unit, and the unit itself without its motion.
+void TInputThread::SendMouseMessage(const uint8_t* unit, bool withUnit) {
+  uint8_t payload[sizeof(uint32_t) + 2 * kInputUnitSize] = {};
+  const uint32_t sequence = ++drawing_->inputSequence;
+  const auto [x, y] = drawing_->Cursor.GetPosition();
+  uint8_t* position = payload + sizeof sequence;
+  std::memcpy(payload, &sequence, sizeof sequence);
+  WriteField<uint32_t>(position, kUnitType, kUnitTypeMouse);
+  WriteField<int32_t>(position, kMouseDx, x);
+  WriteField<int32_t>(position, kMouseDy, y);
+  WriteField<uint32_t>(position, kMouseFlags, kPositionUnitFlags);
+  size_t length = sizeof sequence + kInputUnitSize;
+  if (withUnit) {
+    uint8_t* copy = position + kInputUnitSize;
+    std::memcpy(copy, unit, kInputUnitSize);
+    WriteField<int32_t>(copy, kMouseDx, 0);
+    WriteField<int32_t>(copy, kMouseDy, 0);
+    WriteField<uint32_t>(copy, kMouseFlags,
+                         ReadField<uint32_t>(unit, kMouseFlags) & ~MOUSEEVENTF_MOVE);
+    length += kInputUnitSize;
+  }
+  seat_.send(chInput, payload, static_cast<uint16_t>(length));
+}
+
+void TInputThread::Pause(uint32_t ms) const {
+  const platform::Event* events[] = {&terminate_};
+  platform::WaitAny(events, ms);
 }
 
 }  // namespace vorlix

@@ -2,21 +2,23 @@
 
 #include <thread>
 
+#include "client/InputSeat.h"
 #include "platform/system/Event.h"
 
 namespace vorlix {
 
 struct CursorDrawing;
 
-// The client's input thread: sleeps on the keyboard's and the mouse's data events, on the draw
-// queue's event and on its own terminate event, and carries out the queued draw jobs. It is
-// started by FormCreate and stopped by FormDestroy before the events it waits on go away.
-// Reading and forwarding the devices' input is built on this loop.
+// The client's input thread. While the connection is up (CONNECTED or LOGGEDON) it runs at
+// time-critical priority, opens the bound devices on demand, forwards the keyboard's units to the
+// session agent as they are read and turns the mouse's into moves of the software cursor and
+// absolute positions, and carries out the cursor's draw jobs. Otherwise it looks again every
+// 200 ms and touches nothing. Started by FormCreate, stopped by FormDestroy before the events it
+// waits on go away.
 class TInputThread {
  public:
-  // `drawing` (may be null: nothing to draw) must outlive the thread.
-  TInputThread(const platform::Event& kbdEvent, const platform::Event& mouEvent,
-               CursorDrawing* drawing);
+  // `drawing` (may be null: no cursor) must outlive the thread, as must the seat's members.
+  TInputThread(InputSeat seat, CursorDrawing* drawing);
   ~TInputThread();
   TInputThread(const TInputThread&) = delete;
   TInputThread& operator=(const TInputThread&) = delete;
@@ -24,13 +26,28 @@ class TInputThread {
   // Asks the thread to end and waits until it has.
   void TerminateAndWait();
 
+  // One mouse read: the cursor moved by the units' motion, one chInput with the final position,
+  // and one more before every unit that carries a button or the wheel. Dropped while the cursor
+  // has no position. Input thread only (public for tests).
+  void ForwardMouseUnits(const uint8_t* units, uint32_t count);
+
  private:
   void Execute();
+  // One pass of the loop while the connection is up.
+  void ActivePass();
+  void OpenDevices();
+  void ReadMouse();
+  void ReadKeyboard();
+  void SendMouseMessage(const uint8_t* unit, bool withUnit);
+  // Pauses up to `ms`, less when termination is asked for.
+  void Pause(uint32_t ms) const;
 
-  const platform::Event& kbdEvent_;
-  const platform::Event& mouEvent_;
+  InputSeat seat_;
   CursorDrawing* drawing_;
+  bool Active = false;
   platform::Event terminate_{platform::Event::Reset::Manual};
+  // Stands in for the draw queue's event when there is no cursor.
+  platform::Event noQueue_{platform::Event::Reset::Manual};
   std::thread thread_;
 };
 

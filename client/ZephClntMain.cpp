@@ -96,7 +96,12 @@ void TTermWindow::FormCreate() {
   TClientPipeThread::Start(FPipeIn, FPipeOut, *this);
   FKbdEvent = std::make_unique<platform::Event>(platform::Event::Reset::Manual);
   FMouEvent = std::make_unique<platform::Event>(platform::Event::Reset::Manual);
-  FInputThread = std::make_unique<TInputThread>(*FKbdEvent, *FMouEvent, CursorDrawing::Instance());
+  FInputThread = std::make_unique<TInputThread>(
+      InputSeat{FState, FKbd, FMou, FKbdId, FMouId, *FKbdEvent, *FMouEvent, FInputBuffer,
+                [this](uint16_t type, const void* payload, uint16_t length) {
+                  SendChannelMessage(type, payload, length);
+                }},
+      CursorDrawing::Instance());
   ConfigureControl();
   SendHandshake(0);
 }

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "client/ConnectionState.h"
 #include "client/TClientPipeThread.h"
 #include "client/TInputThread.h"
 #include "common/ChannelProtocol.h"
@@ -22,18 +23,6 @@
 namespace vorlix {
 
 class TClientMsgForm;
-
-// Connection states; above DISCONNECTED counts as busy.
-enum ConnectionState : int8_t {
-  DISCONNECTED_BY_TIMEOUT = 0,
-  DISCONNECTED_BY_ERROR = 1,
-  DISCONNECTED = 2,
-  START_CONNECT = 3,
-  CONNECTING = 4,
-  CONNECTED = 5,
-  LOGGEDON = 6,
-  DISCONNECTING = 7,
-};
 
 // The client's window: borderless, exactly over its workplace's monitor, hosting the remote
 // desktop control TSClient over the background picture Fon. Creating it runs FormCreate, which
@@ -144,8 +133,9 @@ class TTermWindow : public QWidget, public PipeCommandTarget {
   int32_t FLostTimeout = 0;
   std::atomic<int8_t> FState{DISCONNECTED};
   uint32_t FAgentStatus = 0;
-  int32_t FMouId = -1;
-  int32_t FKbdId = -1;
+  // Read by the input thread.
+  std::atomic<int32_t> FMouId{-1};
+  std::atomic<int32_t> FKbdId{-1};
   std::atomic<bool> FCanClose{true};
   int FPipeIn = -1;
   int FPipeOut = -1;

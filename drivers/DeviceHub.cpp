@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "common/ResultCodes.h"
-#include "drivers/evdev/RawRecords.h"
+#include "platform/devices/InputRecords.h"
 
 namespace vorlix::drivers {
 
@@ -38,10 +38,6 @@ std::string DeviceHub::DevicePath(Kind kind, const std::string& name, bool ps2) 
       mouse ? "{378de44c-56ef-11d1-bc8c-00a0c91405dd}" : "{884b96c3-56ef-11d1-bc8c-00a0c91405dd}";
   const char* bus = !ps2 ? "HID#VID_0000&PID_0000" : mouse ? "ACPI#PNP0F13" : "ACPI#PNP0303";
   return std::string("\\\\?\\") + bus + "#vorlix&" + name + "#" + classGuid;
-}
-
-uint32_t DeviceHub::RecordSize(Kind kind) {
-  return kind == Kind::kMouse ? sizeof(evdev::RawMouseRecord) : sizeof(evdev::RawKeyboardRecord);
 }
 
 uint32_t DeviceHub::Plug(Kind kind, const std::string& name, bool ps2) {
@@ -91,7 +87,7 @@ uint32_t DeviceHub::Queue(Kind kind, const std::string& name, const void* record
 
 uint32_t DeviceHub::Open(const std::string& openName, DeviceOpen& open) {
   for (auto& [name, device] : devices_) {
-    if (device.path + "edo" != openName) continue;
+    if (device.path + kOpenNameSuffix != openName) continue;
     if (device.open != nullptr) return ERROR_SHARING_VIOLATION;
     if (const uint32_t r = platform::RecordRing::Create(RecordSize(device.kind), open.ring);
         r != 0) {

@@ -50,7 +50,6 @@ class DeviceHub {
   // The device path a name gets: shaped like the original platform's interface paths, with
   // "\HID#" for a USB device only, and the same for the same name every time.
   static std::string DevicePath(Kind kind, const std::string& name, bool ps2);
-  static uint32_t RecordSize(Kind kind);
 
  private:
   struct Device {

@@ -51,8 +51,8 @@ bool EvdevPump::Drain(bool hungUp) {
 
 void EvdevPump::Translate(const input_event* events, size_t count) {
   using Keys = evdev::EvdevKeyboardTranslator;
-  std::array<evdev::RawKeyboardRecord, kBatch * Keys::kMaxRecords> keys;
-  std::array<evdev::RawMouseRecord, kBatch> moves;
+  std::array<RawKeyboardRecord, kBatch * Keys::kMaxRecords> keys;
+  std::array<RawMouseRecord, kBatch> moves;
   size_t keyCount = 0;
   size_t moveCount = 0;
   for (size_t i = 0; i < count; ++i) {

@@ -16,6 +16,7 @@
 
 #include "common/ResultCodes.h"
 #include "platform/devices/FrameSocket.h"
+#include "platform/devices/InputRecords.h"
 
 namespace vorlix::drivers {
 
@@ -202,7 +203,9 @@ uint32_t InputService::Control(const Connection& connection, const Request& requ
   if (open->device.empty()) return ERROR_DEVICE_NOT_CONNECTED;
   uint32_t value = 0;
   if (request.header.code == protocol::kSendWord) {
-    if (request.header.length != 2 || open->kind != protocol::kKeyboard) return ERROR_INVALID_DATA;
+    if (request.header.length != 2 || open->kind != DeviceKind::kKeyboard) {
+      return ERROR_INVALID_DATA;
+    }
     std::memcpy(&value, request.payload, 2);
     std::printf("%s: LEDs 0x%x\n", open->device.c_str(), value);
   } else {
@@ -219,8 +222,8 @@ uint32_t InputService::Control(const Connection& connection, const Request& requ
 uint32_t InputService::Drive(const Request& request) {
   const uint32_t length = request.header.length;
   const unsigned char* p = request.payload;
-  if (length < 2 || p[0] > protocol::kMouse) return ERROR_INVALID_DATA;
-  const auto kind = static_cast<protocol::Kind>(p[0]);
+  if (length < 2 || p[0] > static_cast<uint8_t>(DeviceKind::kMouse)) return ERROR_INVALID_DATA;
+  const auto kind = static_cast<DeviceKind>(p[0]);
   switch (request.header.code) {
     case protocol::kPlug:
       return hub_.Plug(kind, std::string(reinterpret_cast<const char*>(p + 2), length - 2),
@@ -229,7 +232,7 @@ uint32_t InputService::Drive(const Request& request) {
       return hub_.Unplug(std::string(reinterpret_cast<const char*>(p + 2), length - 2));
     default: {
       const uint32_t nameLength = p[1];
-      const uint32_t recordSize = DeviceHub::RecordSize(kind);
+      const uint32_t recordSize = RecordSize(kind);
       if (nameLength > length - 2 || (length - 2 - nameLength) % recordSize != 0) {
         return ERROR_INVALID_DATA;
       }

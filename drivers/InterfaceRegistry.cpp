@@ -59,7 +59,7 @@ uint32_t InterfaceRegistry::DeactivateAll(Kind kind) {
     if (RegistryKey::Open(ClassKey(kind) + "\\" + name, KeyAccess::Full, false, key) != 0) continue;
     uint32_t order = 0;
     if (key.ReadInteger("Order", order) == 0) {
-      nextOrder_[kind] = std::max(nextOrder_[kind], order + 1);
+      NextOrder(kind) = std::max(NextOrder(kind), order + 1);
     }
     key.WriteInteger("Active", 0);
   }
@@ -74,7 +74,7 @@ uint32_t InterfaceRegistry::SetActive(Kind kind, const std::string& path, bool a
     if (const uint32_t r = RegistryKey::Open(keyPath, KeyAccess::Full, true, key); r != 0) {
       return r;
     }
-    key.WriteInteger("Order", nextOrder_[kind]++);
+    key.WriteInteger("Order", NextOrder(kind)++);
   }
   if (const uint32_t r = key.WriteInteger("Active", active ? 1 : 0); r != 0) return r;
   // Written last: readers skip an interface that has no path yet, also one whose registration

@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/devices/InputProtocol.h"
+#include "platform/devices/InputRecords.h"
 
 namespace vorlix::drivers {
 
@@ -14,7 +14,7 @@ namespace vorlix::drivers {
 // present devices, so that change watches fire.
 class InterfaceRegistry {
  public:
-  using Kind = platform::input_protocol::Kind;
+  using Kind = DeviceKind;
 
   // Creates the service and Enum keys and marks every registered interface absent.
   uint32_t Start();
@@ -25,6 +25,7 @@ class InterfaceRegistry {
 
  private:
   uint32_t DeactivateAll(Kind kind);
+  uint32_t& NextOrder(Kind kind) { return nextOrder_[static_cast<uint8_t>(kind)]; }
 
   uint32_t nextOrder_[2] = {0, 0};
 };

@@ -8,14 +8,18 @@
 
 #include "drivers/OperatorViews.h"
 #include "drivers/UsLayout.h"
-#include "drivers/evdev/RawRecords.h"
 #include "platform/devices/FrameSocket.h"
+#include "platform/devices/InputRecords.h"
 
 namespace {
 
 namespace protocol = vorlix::platform::input_protocol;
-using KeyboardRecord = vorlix::evdev::RawKeyboardRecord;
-using MouseRecord = vorlix::evdev::RawMouseRecord;
+using KeyboardRecord = vorlix::RawKeyboardRecord;
+using MouseRecord = vorlix::RawMouseRecord;
+using vorlix::DeviceKind;
+using vorlix::kKeyBreak;
+using vorlix::kKeyE0;
+using vorlix::kKeyE1;
 
 constexpr const char* kUsage =
     "usage: vorlixinput plug keyboard|mouse NAME [--ps2] | unplug NAME |"
@@ -37,13 +41,13 @@ int Send(uint32_t op, const std::string& payload) {
   return result == 0 ? 0 : Fail("the input service refused (error " + std::to_string(result) + ")");
 }
 
-std::string Header(protocol::Kind kind, char flag, const std::string& name) {
+std::string Header(DeviceKind kind, char flag, const std::string& name) {
   return std::string(1, static_cast<char>(kind)) + flag + name;
 }
 
 // The name travels with a one-byte length.
 template <typename Record>
-int SendRecords(protocol::Kind kind, const std::string& name, const std::vector<Record>& records) {
+int SendRecords(DeviceKind kind, const std::string& name, const std::vector<Record>& records) {
   if (name.size() > 255) return Fail("device name too long");
   std::string payload = Header(kind, static_cast<char>(name.size()), name);
   payload.append(reinterpret_cast<const char*>(records.data()), records.size() * sizeof(Record));
@@ -69,7 +73,7 @@ int Plug(const std::vector<std::string>& args) {
       (args.size() == 4 && args[3] != "--ps2")) {
     return Fail(kUsage);
   }
-  const auto kind = args[1] == "mouse" ? protocol::kMouse : protocol::kKeyboard;
+  const auto kind = args[1] == "mouse" ? DeviceKind::kMouse : DeviceKind::kKeyboard;
   return Send(protocol::kPlug, Header(kind, args.size() == 4 ? 1 : 0, args[2]));
 }
 
@@ -79,20 +83,19 @@ int PressKey(const std::vector<std::string>& args) {
   uint16_t flags = 0;
   for (size_t i = 3; i < args.size(); ++i) {
     if (args[i] == "--e0") {
-      flags |= vorlix::evdev::kKeyE0;
+      flags |= kKeyE0;
     } else if (args[i] == "--up") {
-      flags |= vorlix::evdev::kKeyBreak;
+      flags |= kKeyBreak;
     } else {
       return Fail(kUsage);
     }
   }
-  return SendRecords(protocol::kKeyboard, args[1],
+  return SendRecords(DeviceKind::kKeyboard, args[1],
                      std::vector{Key(static_cast<uint16_t>(scanCode), flags)});
 }
 
 int Type(const std::string& name, const std::string& text) {
   using vorlix::drivers::kLeftShiftScanCode;
-  using vorlix::evdev::kKeyBreak;
   std::vector<KeyboardRecord> records;
   for (const char c : text) {
     const auto stroke = vorlix::drivers::UsKeyFor(c);
@@ -102,14 +105,12 @@ int Type(const std::string& name, const std::string& text) {
     records.push_back(Key(stroke->scanCode, kKeyBreak));
     if (stroke->shift) records.push_back(Key(kLeftShiftScanCode, kKeyBreak));
   }
-  return SendRecords(protocol::kKeyboard, name, records);
+  return SendRecords(DeviceKind::kKeyboard, name, records);
 }
 
 // The set-1 press of Pause, E1 1D 45 E1 9D C5, as four records; E1 marks the first of each half.
 int Pause(const std::string& name) {
-  using vorlix::evdev::kKeyBreak;
-  using vorlix::evdev::kKeyE1;
-  return SendRecords(protocol::kKeyboard, name,
+  return SendRecords(DeviceKind::kKeyboard, name,
                      std::vector{Key(0x1D, kKeyE1), Key(0x45, 0), Key(0x1D, kKeyE1 | kKeyBreak),
                                  Key(0x45, kKeyBreak)});
 }
@@ -124,7 +125,7 @@ int Move(const std::vector<std::string>& args) {
   MouseRecord record;
   record.lastX = static_cast<int32_t>(dx);
   record.lastY = static_cast<int32_t>(dy);
-  return SendRecords(protocol::kMouse, args[1], std::vector{record});
+  return SendRecords(DeviceKind::kMouse, args[1], std::vector{record});
 }
 
 // Buttons 1 to 5 are left, right, middle, 4 and 5, each with its down flag and, above it, up.
@@ -136,7 +137,7 @@ int Button(const std::vector<std::string>& args) {
   }
   MouseRecord record;
   record.buttonFlags = static_cast<uint16_t>((args[3] == "down" ? 1 : 2) << (2 * (button - 1)));
-  return SendRecords(protocol::kMouse, args[1], std::vector{record});
+  return SendRecords(DeviceKind::kMouse, args[1], std::vector{record});
 }
 
 int Wheel(const std::vector<std::string>& args) {
@@ -145,9 +146,9 @@ int Wheel(const std::vector<std::string>& args) {
     return Fail(kUsage);
   }
   MouseRecord record;
-  record.buttonFlags = vorlix::evdev::kMouseWheel;
+  record.buttonFlags = vorlix::kMouseWheel;
   record.buttonData = static_cast<int16_t>(delta);
-  return SendRecords(protocol::kMouse, args[1], std::vector{record});
+  return SendRecords(DeviceKind::kMouse, args[1], std::vector{record});
 }
 
 int Watch(const std::vector<std::string>& args) {
@@ -163,7 +164,7 @@ int Run(const std::vector<std::string>& args) {
   const std::string& command = args.empty() ? std::string() : args[0];
   if (command == "plug") return Plug(args);
   if (command == "unplug" && args.size() == 2) {
-    return Send(protocol::kUnplug, Header(protocol::kKeyboard, 0, args[1]));
+    return Send(protocol::kUnplug, Header(DeviceKind::kKeyboard, 0, args[1]));
   }
   if (command == "key") return PressKey(args);
   if (command == "type" && args.size() == 3) return Type(args[1], args[2]);

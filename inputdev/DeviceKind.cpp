@@ -1,19 +1,16 @@
 #include "inputdev/DeviceKind.h"
 
-#include "inputdev/InputUnits.h"
 #include "platform/devices/DeviceInterfaces.h"
 
 namespace vorlix {
 
 KindTraits TraitsOf(DeviceKind kind) {
-  if (kind == DeviceKind::Mouse) {
+  if (kind == DeviceKind::kMouse) {
     return {"SYSTEM\\CurrentControlSet\\Services\\movorlix",
-            "SYSTEM\\CurrentControlSet\\Services\\movorlix\\Enum", platform::kMouseClassGuid,
-            kMouseRecordSize};
+            "SYSTEM\\CurrentControlSet\\Services\\movorlix\\Enum", platform::kMouseClassGuid};
   }
   return {"SYSTEM\\CurrentControlSet\\Services\\kbvorlix",
-          "SYSTEM\\CurrentControlSet\\Services\\kbvorlix\\Enum", platform::kKeyboardClassGuid,
-          kKeyboardRecordSize};
+          "SYSTEM\\CurrentControlSet\\Services\\kbvorlix\\Enum", platform::kKeyboardClassGuid};
 }
 
 }  // namespace vorlix

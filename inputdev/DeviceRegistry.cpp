@@ -12,9 +12,9 @@ using platform::KeyAccess;
 using platform::RegistryKey;
 
 DeviceRegistry& DeviceRegistry::Of(DeviceKind kind) {
-  static DeviceRegistry mice(DeviceKind::Mouse);
-  static DeviceRegistry keyboards(DeviceKind::Keyboard);
-  return kind == DeviceKind::Mouse ? mice : keyboards;
+  static DeviceRegistry mice(DeviceKind::kMouse);
+  static DeviceRegistry keyboards(DeviceKind::kKeyboard);
+  return kind == DeviceKind::kMouse ? mice : keyboards;
 }
 
 void DeviceRegistry::Acquire() {

@@ -11,6 +11,7 @@
 #include "inputdev/InputUnits.h"
 #include "inputdev/TZephDevMgr.h"
 #include "platform/devices/DeviceFile.h"
+#include "platform/devices/InputProtocol.h"
 #include "platform/system/Event.h"
 #include "platform/system/SystemError.h"
 
@@ -20,8 +21,9 @@ namespace vorlix {
 inline constexpr uint32_t kBindModeBound = 1;
 inline constexpr uint32_t kBindModeFree = 2;
 
-// The longest device path whose open name (path + "edo" + zero) fits 256 bytes.
-inline constexpr size_t kMaxDevicePath = 252;
+// The longest device path whose open name (path and suffix) the device layer takes.
+inline constexpr size_t kMaxDevicePath =
+    platform::input_protocol::kMaxOpenName - (sizeof kOpenNameSuffix - 1);
 
 // One open mouse or keyboard of a filter driver, read as 28-byte input units. Being a manager
 // too, a live handle keeps its kind's registry alive whether it is open or not.
@@ -37,8 +39,7 @@ inline constexpr size_t kMaxDevicePath = 252;
 template <DeviceKind Kind, typename File = platform::DeviceFile>
 class TZephDev : public TZephDevMgr<Kind> {
  public:
-  static constexpr uint32_t kRecordSize =
-      Kind == DeviceKind::Mouse ? kMouseRecordSize : kKeyboardRecordSize;
+  static constexpr uint32_t kRecordSize = RecordSize(Kind);
 
   TZephDev() = default;
   // Withdraws and closes an own event and closes the device first.
@@ -63,7 +64,7 @@ class TZephDev : public TZephDevMgr<Kind> {
     Close();
     if (path.empty() || path.size() > kMaxDevicePath) return ERROR_INVALID_NAME;
     if (this->FindDeviceId(path) < 0) return ERROR_INVALID_NAME;
-    return File::Open(path + "edo", device_);
+    return File::Open(path + kOpenNameSuffix, device_);
   }
 
   // Withdraws the event from the driver, then closes the device. A closed handle stays as is.
@@ -133,11 +134,11 @@ class TZephDev : public TZephDevMgr<Kind> {
     if (bytes % kRecordSize != 0) return ERROR_INVALID_DATA;
     uint32_t n = bytes / kRecordSize;
     if (n == 0) return ERROR_SUCCESS;
-    if constexpr (Kind == DeviceKind::Keyboard) n = CollapsePause(raw, n);
+    if constexpr (Kind == DeviceKind::kKeyboard) n = CollapsePause(raw, n);
     // Unit k ends before raw record k + 1 begins, and each record is read before its unit is
     // written, so converting forwards needs no second buffer.
     for (uint32_t k = 0; k < n; ++k) {
-      if constexpr (Kind == DeviceKind::Mouse) {
+      if constexpr (Kind == DeviceKind::kMouse) {
         MouseRecordToUnit(raw + k * kRecordSize, buffer + k * kUnitSize);
       } else {
         KeyboardRecordToUnit(raw + k * kRecordSize, buffer + k * kUnitSize);
@@ -160,7 +161,7 @@ class TZephDev : public TZephDevMgr<Kind> {
   }
 
   // Raw records waiting; 0 when closed or when the request fails.
-  uint32_t GetQueuedCount() requires(Kind == DeviceKind::Keyboard) {
+  uint32_t GetQueuedCount() requires(Kind == DeviceKind::kKeyboard) {
     if (!IsOpen()) return 0;
     uint32_t queued = 0;
     uint32_t returned = 0;
@@ -170,7 +171,7 @@ class TZephDev : public TZephDevMgr<Kind> {
   }
 
   // Hands the session agent's word to the keyboard driver unchanged.
-  uint32_t SendKeyboardWord(uint16_t word) requires(Kind == DeviceKind::Keyboard) {
+  uint32_t SendKeyboardWord(uint16_t word) requires(Kind == DeviceKind::kKeyboard) {
     if (!IsOpen()) return ERROR_INVALID_HANDLE;
     return Control(platform::IOCTL_INPDEV_SEND_WORD, &word, sizeof word);
   }
@@ -209,7 +210,7 @@ class TZephDev : public TZephDevMgr<Kind> {
   // record. Returns the new record count. Only the first E1 record of a read is collapsed.
   uint32_t CollapsePause(uint8_t* raw, uint32_t n) {
     uint32_t i = 0;
-    while (i < n && !(RawKeyFlags(raw + i * kRecordSize) & KEY_E1)) ++i;
+    while (i < n && !(ReadField<RawKeyboardRecord>(raw + i * kRecordSize, 0).flags & kKeyE1)) ++i;
     if (i == n) return n;
     const uint32_t m = n - i;
     if (m >= kPauseRecords) {
@@ -229,12 +230,6 @@ class TZephDev : public TZephDevMgr<Kind> {
       std::this_thread::sleep_for(kPausePollGap);
     }
     return i + 1;
-  }
-
-  static uint16_t RawKeyFlags(const uint8_t* record) {
-    uint16_t flags;
-    std::memcpy(&flags, record + kRawKeyFlags, sizeof flags);
-    return flags;
   }
 
   File device_;

@@ -5,6 +5,6 @@
 namespace vorlix {
 
 // An open keyboard; derives from TZephKbdMgr.
-using TZephKbd = TZephDev<DeviceKind::Keyboard>;
+using TZephKbd = TZephDev<DeviceKind::kKeyboard>;
 
 }  // namespace vorlix

@@ -5,6 +5,6 @@
 namespace vorlix {
 
 // The keyboard device registry's manager.
-using TZephKbdMgr = TZephDevMgr<DeviceKind::Keyboard>;
+using TZephKbdMgr = TZephDevMgr<DeviceKind::kKeyboard>;
 
 }  // namespace vorlix

@@ -5,6 +5,6 @@
 namespace vorlix {
 
 // An open mouse; derives from TZephMouMgr.
-using TZephMou = TZephDev<DeviceKind::Mouse>;
+using TZephMou = TZephDev<DeviceKind::kMouse>;
 
 }  // namespace vorlix

@@ -5,6 +5,6 @@
 namespace vorlix {
 
 // The mouse device registry's manager.
-using TZephMouMgr = TZephDevMgr<DeviceKind::Mouse>;
+using TZephMouMgr = TZephDevMgr<DeviceKind::kMouse>;
 
 }  // namespace vorlix

@@ -5,7 +5,7 @@
 #include <cstddef>
 #include <span>
 
-#include "drivers/evdev/RawRecords.h"
+#include "platform/devices/InputRecords.h"
 
 namespace vorlix::evdev {
 

@@ -4,7 +4,7 @@
 
 #include <cstdint>
 
-#include "drivers/evdev/RawRecords.h"
+#include "platform/devices/InputRecords.h"
 
 namespace vorlix::evdev {
 

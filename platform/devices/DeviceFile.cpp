@@ -8,6 +8,7 @@
 
 #include "common/ResultCodes.h"
 #include "platform/devices/FrameSocket.h"
+#include "platform/devices/InputRecords.h"
 #include "platform/devices/RecordRing.h"
 
 namespace vorlix::platform {
@@ -26,9 +27,6 @@ bool ServiceGone(int socket) {
   pollfd p{socket, POLLIN, 0};
   return ::poll(&p, 1, 0) != 0;
 }
-
-constexpr uint32_t kMouseRecordSize = 24;
-constexpr uint32_t kKeyboardRecordSize = 12;
 
 uint32_t OpenRing(int socket, RecordRing& ring) {
   protocol::FrameHeader reply{};

@@ -22,7 +22,7 @@ class DeviceFile {
   DeviceFile& operator=(DeviceFile&&) noexcept;
   ~DeviceFile();
 
-  // `name` is the device path followed by "edo".
+  // `name` is the device path followed by kOpenNameSuffix.
   static uint32_t Open(const std::string& name, DeviceFile& out);
   bool IsOpen() const;
 

@@ -5,6 +5,7 @@
 #include <chrono>
 #include <functional>
 #include <optional>
+#include <tuple>
 
 #include "client/CursorDrawing.h"
 #include "client/TClientMsgForm.h"
@@ -16,9 +17,10 @@
 #include "inputdev/TZephMouMgr.h"
 #include "platform/rdp/ControlFactory.h"
 #include "platform/registry/RegistryKey.h"
+#include "tests/support/ArrowOnScreen.h"
 #include "tests/support/EventLoop.h"
 #include "tests/support/InputServiceFixture.h"
-#include "tests/support/ScreenSamples.h"
+#include "tests/support/RecordedInput.h"
 #include "tests/support/TestServer.h"
 
 namespace vorlix {
@@ -272,12 +274,7 @@ TEST_F(ConnectionLifecycleTest, RequestsAreRefusedWithoutDevicesOrWhileBusy) {
   EXPECT_EQ(window_->MouId(), mouId_);
 }
 
-// The test server's arrow with its tip at (x, y) of the screen: a black edge down its left side
-// and white inside.
-bool ShowsArrowAt(int x, int y) {
-  const auto pixel = [](int px, int py) { return test::ScreenSamples(px, py, 1, 1, 1).at(0); };
-  return pixel(x, y + 5) == 0 && pixel(x, y + 10) == 0 && pixel(x + 2, y + 10) == 0xFFFFFF;
-}
+using test::ShowsArrowAt;
 
 // A mouse chInput with the cursor at (x, y) of the window, which the agent answers with its
 // cursor state there.
@@ -295,6 +292,52 @@ TEST_F(ConnectionLifecycleTest, TheAgentsCursorIsDrawnOverTheSessionWhereItSaysA
   SendMouseAt(*window_, 300, 200);
   EXPECT_TRUE(test::RunEventsUntil([] { return ShowsArrowAt(1100, 200); }));
   EXPECT_TRUE(test::RunEventsUntil([] { return !ShowsArrowAt(900, 80); })) << "no trail";
+}
+
+TEST_F(ConnectionLifecycleTest, KeysAndTheMouseReachTheAgentAndTheCursorFollowsTheMouse) {
+  Start("--cursor 100,80");
+  ConnectAndLogOn();
+  ASSERT_TRUE(test::RunEventsUntil([] { return ShowsArrowAt(900, 80); }));
+  Tool("type kbd hi");
+  // Below the acceleration threshold the agent's settings give: one pixel per unit.
+  Tool("move mou 3 2");
+  Tool("button mou 1 down");
+  const auto arrived = [this] {
+    const auto units = test::RecordedInput(server_->Recorded());
+    return !units.empty() && units.back().mouseFlags == 0x2 ? units : decltype(units){};
+  };
+  ASSERT_TRUE(test::RunEventsUntil([&] { return !arrived().empty(); }));
+  const auto units = arrived();
+  EXPECT_EQ(test::KeyStrokes(units), "23 23^ 17 17^") << "h and i, pressed and released";
+  std::vector<std::tuple<int32_t, int32_t, uint32_t>> mouse;
+  for (const auto& unit : units) {
+    if (unit.type == kUnitTypeMouse) mouse.emplace_back(unit.dx, unit.dy, unit.mouseFlags);
+  }
+  // The move comes alone or, read together with the button, only with it.
+  ASSERT_GE(mouse.size(), 2u);
+  EXPECT_EQ(std::vector(mouse.end() - 2, mouse.end()),
+            (std::vector<std::tuple<int32_t, int32_t, uint32_t>>{{103, 82, kPositionUnitFlags},
+                                                                 {0, 0, 0x2}}))
+      << "the button with the position reached";
+  EXPECT_TRUE(test::RunEventsUntil([] { return ShowsArrowAt(903, 82); }));
+}
+
+TEST_F(ConnectionLifecycleTest, AMousePluggedOutAndInAgainIsReadAgain) {
+  Start("--cursor 100,80");
+  ConnectAndLogOn();
+  ASSERT_TRUE(test::RunEventsUntil([] { return ShowsArrowAt(900, 80); }));
+  Tool("unplug mou");
+  Tool("plug mouse mou");
+  const auto moved = [this] {
+    for (const auto& unit : test::RecordedInput(server_->Recorded())) {
+      if (unit.type == kUnitTypeMouse && unit.dx == 103 && unit.dy == 82) return true;
+    }
+    return false;
+  };
+  EXPECT_TRUE(test::RunEventsUntil([&] {
+    Tool("move mou 3 2");
+    return moved();
+  }));
 }
 
 TEST_F(ConnectionLifecycleTest, AHiddenCursorLeavesNoArrow) {

@@ -10,7 +10,7 @@
 #include "drivers/EvdevDeviceName.h"
 #include "drivers/EvdevPump.h"
 #include "drivers/InterfaceRegistry.h"
-#include "drivers/evdev/RawRecords.h"
+#include "platform/devices/InputRecords.h"
 #include "platform/system/Handle.h"
 #include "tests/drivers/evdev/EventStream.h"
 #include "tests/support/TempRoot.h"
@@ -18,14 +18,12 @@
 namespace vorlix::drivers {
 namespace {
 
-using evdev::RawKeyboardRecord;
-using evdev::RawMouseRecord;
 using evdev::test::Events;
 using evdev::test::kSync;
 using Kind = InterfaceRegistry::Kind;
 
-constexpr uint16_t kBreak = evdev::kKeyBreak;
-constexpr uint16_t kE0 = evdev::kKeyE0;
+constexpr uint16_t kBreak = kKeyBreak;
+constexpr uint16_t kE0 = kKeyE0;
 
 // A pipe stands in for the event node: the pump reads it as it would read the device.
 class EvdevPumpTest : public ::testing::Test {
@@ -127,8 +125,8 @@ TEST_F(EvdevPumpTest, MouseStreamGivesMotionButtonAndWheelRecords) {
   EXPECT_EQ(records[0].lastX, 5);
   EXPECT_EQ(records[0].lastY, -3);
   EXPECT_EQ(records[0].buttonFlags, 0);
-  EXPECT_EQ(records[1].buttonFlags, evdev::kMouseLeftDown);
-  EXPECT_EQ(records[2].buttonFlags, evdev::kMouseLeftUp | evdev::kMouseWheel);
+  EXPECT_EQ(records[1].buttonFlags, kMouseLeftDown);
+  EXPECT_EQ(records[2].buttonFlags, kMouseLeftUp | kMouseWheel);
   EXPECT_EQ(records[2].buttonData, -120);
 }
 

@@ -11,10 +11,10 @@
 #include <thread>
 #include <vector>
 
-#include "drivers/evdev/RawRecords.h"
 #include "platform/devices/DeviceFile.h"
 #include "platform/devices/DeviceInterfaces.h"
 #include "platform/devices/FrameSocket.h"
+#include "platform/devices/InputRecords.h"
 #include "platform/devices/RecordRing.h"
 #include "platform/registry/RegistryKey.h"
 #include "platform/system/Event.h"
@@ -31,8 +31,8 @@ namespace protocol = input_protocol;
 const std::string kK1 =
     "\\\\?\\HID#VID_0000&PID_0000#vorlix&k1#{884b96c3-56ef-11d1-bc8c-00a0c91405dd}";
 
-using Key = evdev::RawKeyboardRecord;
-using Mouse = evdev::RawMouseRecord;
+using Key = RawKeyboardRecord;
+using Mouse = RawMouseRecord;
 
 std::vector<DeviceInterface> Interfaces(const char* classGuid) {
   std::vector<DeviceInterface> out;

@@ -20,7 +20,7 @@ constexpr const char* kC =
 class DeviceRegistryTest : public ::testing::Test {
  protected:
   TempRoot root_;
-  DeviceClasses keyboards_{DeviceKind::Keyboard};
+  DeviceClasses keyboards_{DeviceKind::kKeyboard};
 };
 
 TEST_F(DeviceRegistryTest, ProcessesNumberAlikeAndALaterDeviceGetsTheNextId) {

@@ -23,8 +23,8 @@ inline std::string CaseName(std::string name) {
 // One present device of each kind in a fresh registry, handles on the fake device file.
 class FakeDeviceFixture : public ::testing::Test {
  protected:
-  using Keyboard = TZephDev<DeviceKind::Keyboard, FakeDeviceFile>;
-  using Mouse = TZephDev<DeviceKind::Mouse, FakeDeviceFile>;
+  using Keyboard = TZephDev<DeviceKind::kKeyboard, FakeDeviceFile>;
+  using Mouse = TZephDev<DeviceKind::kMouse, FakeDeviceFile>;
 
   static constexpr const char* kKeyboardPath = "\\\\?\\HID#VID_046D&PID_C31C#kbd#{cc2b81d0}";
   static constexpr const char* kMousePath = "\\\\?\\ACPI#PNP0F13#4&1#{e4366faf}";
@@ -45,8 +45,8 @@ class FakeDeviceFixture : public ::testing::Test {
 
   TempRoot root_;
   FakeDriver driver_;
-  DeviceClasses keyboards_{DeviceKind::Keyboard};
-  DeviceClasses mice_{DeviceKind::Mouse};
+  DeviceClasses keyboards_{DeviceKind::kKeyboard};
+  DeviceClasses mice_{DeviceKind::kMouse};
 };
 
 }  // namespace vorlix::test

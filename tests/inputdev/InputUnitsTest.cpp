@@ -17,34 +17,34 @@ struct ConversionCase {
 };
 
 const ConversionCase kCases[] = {
-    {"empty read", DeviceKind::Mouse, {}, 0, {}},
-    {"mouse, nothing set", DeviceKind::Mouse, MouseRecord(0, 0, 0, 0), 0, MouseUnit(0, 0, 0, 0)},
-    {"mouse, motion and left down", DeviceKind::Mouse, MouseRecord(0x0001, 0, 5, -3, 0x11223344), 0,
-     MouseUnit(5, -3, 0, 0x0003, 0x11223344)},
-    {"mouse, every up and down of the first three buttons", DeviceKind::Mouse,
+    {"empty read", DeviceKind::kMouse, {}, 0, {}},
+    {"mouse, nothing set", DeviceKind::kMouse, MouseRecord(0, 0, 0, 0), 0, MouseUnit(0, 0, 0, 0)},
+    {"mouse, motion and left down", DeviceKind::kMouse, MouseRecord(0x0001, 0, 5, -3, 0x11223344),
+     0, MouseUnit(5, -3, 0, 0x0003, 0x11223344)},
+    {"mouse, every up and down of the first three buttons", DeviceKind::kMouse,
      MouseRecord(0x003F, 0, 0, 0), 0, MouseUnit(0, 0, 0, 0x007E)},
-    {"mouse, button 4 down with wheel", DeviceKind::Mouse, MouseRecord(0x0440, 120, 0, 0), 0,
+    {"mouse, button 4 down with wheel", DeviceKind::kMouse, MouseRecord(0x0440, 120, 0, 0), 0,
      MouseUnit(0, 0, 120, 0x0880)},
-    {"mouse, buttons 4 and 5 down", DeviceKind::Mouse, MouseRecord(0x0140, 0, 0, 0), 0,
+    {"mouse, buttons 4 and 5 down", DeviceKind::kMouse, MouseRecord(0x0140, 0, 0, 0), 0,
      MouseUnit(0, 0, 2, 0x0080)},
-    {"mouse, button 4 up", DeviceKind::Mouse, MouseRecord(0x0080, 0, 0, 0), 0,
+    {"mouse, button 4 up", DeviceKind::kMouse, MouseRecord(0x0080, 0, 0, 0), 0,
      MouseUnit(0, 0, 1, 0x0100)},
-    {"mouse, button 5 up", DeviceKind::Mouse, MouseRecord(0x0200, 0, 0, 0), 0,
+    {"mouse, button 5 up", DeviceKind::kMouse, MouseRecord(0x0200, 0, 0, 0), 0,
      MouseUnit(0, 0, 2, 0x0100)},
-    {"mouse, wheel -120", DeviceKind::Mouse, MouseRecord(0x0400, 0xFF88, 0, 0), 0,
+    {"mouse, wheel -120", DeviceKind::kMouse, MouseRecord(0x0400, 0xFF88, 0, 0), 0,
      MouseUnit(0, 0, 0xFFFFFF88, 0x0800)},
-    {"mouse, button data without wheel flag", DeviceKind::Mouse, MouseRecord(0, 0xFF88, 0, 1), 0,
+    {"mouse, button data without wheel flag", DeviceKind::kMouse, MouseRecord(0, 0xFF88, 0, 1), 0,
      MouseUnit(0, 1, 0, 0x0001)},
-    {"mouse, 25 bytes", DeviceKind::Mouse, Join({MouseRecord(0, 0, 1, 1), Bytes{0}}), 13, {}},
-    {"key make", DeviceKind::Keyboard, KeyRecord(0x1E, 0, 0xCAFEF00D), 0,
+    {"mouse, 25 bytes", DeviceKind::kMouse, Join({MouseRecord(0, 0, 1, 1), Bytes{0}}), 13, {}},
+    {"key make", DeviceKind::kKeyboard, KeyRecord(0x1E, 0, 0xCAFEF00D), 0,
      KeyUnit(0, 0x1E, 0x0008, 0xCAFEF00D)},
-    {"key break", DeviceKind::Keyboard, KeyRecord(0x1E, 0x0001), 0, KeyUnit(0, 0x1E, 0x000A)},
-    {"E0 key make", DeviceKind::Keyboard, KeyRecord(0x48, 0x0002), 0, KeyUnit(0, 0x48, 0x0009)},
-    {"E0 key break", DeviceKind::Keyboard, KeyRecord(0x48, 0x0003), 0, KeyUnit(0, 0x48, 0x000B)},
-    {"E1 with break", DeviceKind::Keyboard,
+    {"key break", DeviceKind::kKeyboard, KeyRecord(0x1E, 0x0001), 0, KeyUnit(0, 0x1E, 0x000A)},
+    {"E0 key make", DeviceKind::kKeyboard, KeyRecord(0x48, 0x0002), 0, KeyUnit(0, 0x48, 0x0009)},
+    {"E0 key break", DeviceKind::kKeyboard, KeyRecord(0x48, 0x0003), 0, KeyUnit(0, 0x48, 0x000B)},
+    {"E1 with break", DeviceKind::kKeyboard,
      Join({KeyRecord(0x1D, 0x0005, 9), KeyRecord(0x45, 0), KeyRecord(0x1D, 1), KeyRecord(0x45, 1)}),
      0, KeyUnit(0x13, 0, 0, 9)},
-    {"keyboard, 13 bytes", DeviceKind::Keyboard, Join({KeyRecord(0x1E, 0), Bytes{0}}), 13, {}},
+    {"keyboard, 13 bytes", DeviceKind::kKeyboard, Join({KeyRecord(0x1E, 0), Bytes{0}}), 13, {}},
 };
 
 void PrintTo(const ConversionCase& c, std::ostream* out) { *out << c.name; }
@@ -70,7 +70,7 @@ class ConversionTest : public FakeDeviceFixture,
 };
 
 TEST_P(ConversionTest, ReadDeliversTheUnitsByteForByte) {
-  if (GetParam().kind == DeviceKind::Mouse) {
+  if (GetParam().kind == DeviceKind::kMouse) {
     Check<Mouse>(GetParam());
   } else {
     Check<Keyboard>(GetParam());

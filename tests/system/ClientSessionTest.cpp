@@ -1,21 +1,17 @@
 // Before Xlib, whose macros break it.
 #include <gtest/gtest.h>
 
-#include <fcntl.h>
-#include <signal.h>
-
 #include <chrono>
-#include <thread>
+#include <optional>
 #include <vector>
 
 #include "common/PipeProtocol.h"
 #include "platform/registry/RegistryKey.h"
-#include "platform/system/Pipe.h"
-#include "platform/system/Process.h"
 #include "tests/support/InputServiceFixture.h"
 #include "tests/support/ScreenSamples.h"
 #include "tests/support/TestServer.h"
 #include "tests/support/XServer.h"
+#include "tests/system/ClientProcess.h"
 #include "tests/system/SeatHarness.h"
 
 namespace vorlix::test {
@@ -23,8 +19,8 @@ namespace {
 
 using namespace std::chrono_literals;
 
-// A vorlixcln on the second monitor of its own X server, with its two pipes held by the test
-// as the manager holds them, and with the first keyboard and mouse of the input service.
+// A vorlixcln on the second monitor of its own X server, with the first keyboard and mouse of
+// the input service.
 class ClientSession : public InputServiceFixture {
  protected:
   static void SetUpTestSuite() { x_ = new XServer("800x600+0+0*,640x480+800+0"); }
@@ -37,15 +33,6 @@ class ClientSession : public InputServiceFixture {
     Tool("plug keyboard kbd");
     Tool("plug mouse mou");
   }
-  void TearDown() override {
-    if (client_.IsValid()) {
-      Request(CMD_QUIT);
-      commands_ = {};
-      if (client_.Wait(10000) != 0) ::kill(client_.Pid(), SIGKILL);
-    }
-    InputServiceFixture::TearDown();
-  }
-
   void StartClient(const TestServer& server) {
     platform::RegistryKey key;
     ASSERT_EQ(platform::RegistryKey::Open("Software\\Brackenholt\\Vorlix",
@@ -53,37 +40,20 @@ class ClientSession : public InputServiceFixture {
               0u);
     const std::u16string address = server.Address();
     key.WriteString("TsHostName", std::string(address.begin(), address.end()));
-    platform::Handle commandRead, replyWrite;
-    ASSERT_EQ(platform::CreatePipe(true, commandRead, commands_), 0u);
-    ASSERT_EQ(platform::CreatePipe(true, replies_, replyWrite), 0u);
-    ASSERT_EQ(::fcntl(commands_.Get(), F_SETFD, FD_CLOEXEC), 0);
-    ASSERT_EQ(::fcntl(replies_.Get(), F_SETFD, FD_CLOEXEC), 0);
-    const std::string line = "vorlixcln 1 0 800 480 640 " + std::to_string(commandRead.Get()) +
-                             " " + std::to_string(replyWrite.Get()) + " 0 0";
-    ASSERT_EQ(platform::Process::Spawn(std::string(BIN_DIR) + "/vorlixcln", line,
-                                       platform::PriorityClass::Normal, client_),
-              0u);
-    PipeMsg ready{};
-    size_t read = 0;
-    ASSERT_EQ(platform::ReadWholeWithin(replies_.Get(), &ready, sizeof ready, read, 20000), 0u);
-    EXPECT_EQ(ready.Command, CMD_READY);
+    std::string error;
+    ASSERT_TRUE(client_.emplace().Start("1 0 800 480 640", "0 0", error)) << error;
   }
-
+  // The client goes before the service it holds devices of.
+  void TearDown() override {
+    client_.reset();
+    InputServiceFixture::TearDown();
+  }
   uint32_t Request(uint32_t command, uint32_t value = 0) {
-    const PipeMsg request{command, value};
-    size_t done = 0;
-    if (platform::WriteWhole(commands_.Get(), &request, sizeof request, done) != 0) return ~0u;
-    PipeMsg reply{};
-    if (platform::ReadWholeWithin(replies_.Get(), &reply, sizeof reply, done, 20000) != 0) {
-      return ~0u;
-    }
-    return reply.Value;
+    return client_->Request(command, value);
   }
 
   static XServer* x_;
-  platform::Process client_;
-  platform::Handle commands_;
-  platform::Handle replies_;
+  std::optional<ClientProcess> client_;
 };
 
 XServer* ClientSession::x_ = nullptr;

@@ -2,6 +2,7 @@
 
 #include "common/ChannelProtocol.h"
 #include "common/ChannelReassembler.h"
+#include "platform/devices/InputRecords.h"
 
 namespace vorlix::testserver {
 
@@ -9,11 +10,6 @@ namespace {
 
 // chInput: header, u32 sequence number, then the input units.
 constexpr size_t kUnitsOffset = kChannelHeaderSize + 4;
-constexpr uint32_t kMouseUnit = 0;
-// Offsets inside a mouse unit.
-constexpr size_t kUnitDx = 4;
-constexpr size_t kUnitDy = 8;
-constexpr size_t kUnitFlags = 16;
 
 // The long malformed message: too long for any receiver to reassemble.
 constexpr uint16_t kLongMalformedLength = 2000;
@@ -27,14 +23,6 @@ void PutU16(std::string& out, uint16_t value) {
 void PutU32(std::string& out, uint32_t value) {
   PutU16(out, static_cast<uint16_t>(value & 0xFFFF));
   PutU16(out, static_cast<uint16_t>(value >> 16));
-}
-
-uint32_t ReadU32(std::string_view bytes, size_t offset) {
-  uint32_t value = 0;
-  for (size_t i = 0; i < 4; ++i) {
-    value |= static_cast<uint32_t>(static_cast<uint8_t>(bytes[offset + i])) << (8 * i);
-  }
-  return value;
 }
 
 std::string Header(uint16_t length, uint16_t type) {
@@ -64,21 +52,16 @@ std::string MalformedMessage(Malformed kind) {
          std::string(kLongMalformedLength - kChannelHeaderSize, kFiller);
 }
 
-std::optional<CursorPosition> MousePosition(std::string_view message) {
-  if (MessageType(message) != chInput || message.size() < kUnitsOffset + kInputUnitSize) {
+std::optional<InputMessage> ParseInput(std::string_view message) {
+  if (message.size() < kUnitsOffset + kUnitSize || MessageType(message) != chInput) {
     return std::nullopt;
   }
-  const size_t unitBytes = message.size() - kUnitsOffset;
-  if (unitBytes % kInputUnitSize != 0 || unitBytes / kInputUnitSize > kMaxInputUnits) {
+  const std::string_view units = message.substr(kUnitsOffset);
+  if (units.size() % kUnitSize != 0 || units.size() / kUnitSize > kMaxInputUnits) {
     return std::nullopt;
   }
-  const std::string_view unit = message.substr(kUnitsOffset, kInputUnitSize);
-  if (ReadU32(unit, 0) != kMouseUnit || (ReadU32(unit, kUnitFlags) & kPositionUnitFlags) == 0) {
-    return std::nullopt;
-  }
-  return CursorPosition{ReadU32(message, kChannelHeaderSize),
-                        static_cast<int32_t>(ReadU32(unit, kUnitDx)),
-                        static_cast<int32_t>(ReadU32(unit, kUnitDy))};
+  const auto* bytes = reinterpret_cast<const uint8_t*>(message.data());
+  return InputMessage{ReadField<uint32_t>(bytes, kChannelHeaderSize), units};
 }
 
 std::string CursorState(const CursorPosition& position, bool redraw, bool visible) {

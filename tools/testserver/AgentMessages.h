@@ -23,9 +23,15 @@ struct CursorPosition {
   int32_t y = 0;
 };
 
-// The sequence number and the client's cursor position of a mouse chInput; nothing for any other
-// message, keyboard input and a chInput of the wrong size.
-std::optional<CursorPosition> MousePosition(std::string_view message);
+// A chInput: the client's sequence number and 1 to kMaxInputUnits input units back to back.
+struct InputMessage {
+  uint32_t sequence = 0;
+  std::string_view units;
+};
+
+// Nothing for any other message, and for a chInput without units, with a cut unit or with too
+// many of them.
+std::optional<InputMessage> ParseInput(std::string_view message);
 // A chCursorState: the answer to a mouse chInput, or a report of the agent's own.
 std::string CursorState(const CursorPosition& position, bool redraw, bool visible = true);
 

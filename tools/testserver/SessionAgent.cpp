@@ -34,9 +34,8 @@ void SessionAgent::Start(Clock::time_point now) {
   greeting.push_back(ChannelMessage(chPointerSettings, Words(kPointerSettings)));
   greeting.push_back(ChannelMessage(chSessionStatus, Words({options_.status})));
   if (const auto& cursor = options_.cursor) {
-    const CursorPosition position{0, static_cast<int32_t>(cursor->x),
-                                  static_cast<int32_t>(cursor->y)};
-    greeting.push_back(CursorState(position, true, cursor->visible));
+    input_.MoveTo(static_cast<int32_t>(cursor->x), static_cast<int32_t>(cursor->y));
+    greeting.push_back(CursorState({0, input_.X(), input_.Y()}, true, cursor->visible));
   }
   Send(greeting);
   running_ = true;
@@ -65,8 +64,8 @@ void SessionAgent::OnMessage(std::string_view message) {
   record_.Append(message);
   // Like the real agent: nobody answers before log-on, or ever when silent.
   if (!running_) return;
-  if (const auto position = MousePosition(message)) {
-    Send({CursorState(*position, !answered_)});
+  if (const auto cursor = input_.Apply(message)) {
+    Send({CursorState(*cursor, !answered_)});
     answered_ = true;
   }
 }

@@ -10,13 +10,15 @@
 #include "common/ChannelReassembler.h"
 #include "tools/testserver/RecordFile.h"
 #include "tools/testserver/ServerOptions.h"
+#include "tools/testserver/SessionInput.h"
 #include "tools/testserver/Timer.h"
 
 namespace vorlix::testserver {
 
 // Plays the agent inside the remote session on one connection's "Vorlix" channel: greets the
-// client after log-on, keeps the channel alive, answers mouse input with the cursor state and
-// records everything the client sends.
+// client after log-on, keeps the channel alive, applies the client's input to a session of its
+// own, answers each mouse input with that session's cursor state and records everything the
+// client sends.
 class SessionAgent {
  public:
   // Takes over `channel`, an open "Vorlix" channel of the connection.
@@ -46,6 +48,7 @@ class SessionAgent {
   std::vector<char> readBuffer_;
   Timer keepAlive_;
   Timer query_;
+  SessionInput input_;
   bool running_ = false;
   bool answered_ = false;
 };

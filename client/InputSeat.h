@@ -1,0 +1,30 @@
+#pragma once
+
+#include <atomic>
+#include <cstdint>
+#include <functional>
+
+#include "inputdev/TZephKbd.h"
+#include "inputdev/TZephMou.h"
+#include "platform/system/Event.h"
+
+namespace vorlix {
+
+// What the input thread works on: members of the terminal window, which outlives the thread.
+// The main thread changes the device ids and touches the handles only while the connection is
+// not up, which is when the thread leaves them alone.
+struct InputSeat {
+  const std::atomic<int8_t>& state;
+  TZephKbd& kbd;
+  TZephMou& mou;
+  const std::atomic<int32_t>& kbdId;
+  const std::atomic<int32_t>& mouId;
+  const platform::Event& kbdEvent;
+  const platform::Event& mouEvent;
+  // A sequence word, then room for kMaxInputUnits units.
+  uint8_t* inputBuffer;
+  // Sends one channel message (SendChannelMessage); any thread.
+  std::function<void(uint16_t type, const void* payload, uint16_t length)> send;
+};
+
+}  // namespace vorlix
