@@ -8,6 +8,7 @@
 #include "client/Background.h"
 #include "client/CursorDrawing.h"
 #include "client/CursorHooks.h"
+#include "client/MouseSelectForm.h"
 #include "client/TClientMsgForm.h"
 #include "common/ResultCodes.h"
 #include "common/StrToInt.h"
@@ -31,6 +32,17 @@ constexpr size_t kStandaloneArgs = 9;
 // The two signed 16-bit halves of CMD_SET_DEVICES' value: keyboard low, mouse high.
 int32_t LowId(uint32_t value) { return static_cast<int16_t>(value & 0xFFFF); }
 int32_t HighId(uint32_t value) { return static_cast<int16_t>(value >> 16); }
+
+// A symbol travels in one byte of a command's value.
+char SymbolAt(uint32_t value, int shift) { return static_cast<char>((value >> shift) & 0xFF); }
+
+// The character right after the first apostrophe becomes `symbol`.
+QString WithSymbol(const QString& caption, char symbol) {
+  const qsizetype apostrophe = caption.indexOf(u'\'');
+  if (apostrophe < 0) return caption;
+  return caption.left(apostrophe + 1) + QChar::fromLatin1(symbol) +
+         caption.mid(apostrophe + 2, 255);
+}
 
 }  // namespace
 
@@ -210,11 +222,24 @@ uint32_t TTermWindow::RunCommand(uint32_t command, uint32_t value) {
   switch (command) {
     case CMD_SET_DEVICES:
       return SetDevices(LowId(value), HighId(value)) ? 0 : E_FAIL;
-    case CMD_SHOW_SELECTION: {
-      std::lock_guard guard(symbolsLock_);
-      FSymbols.clear();
+    case CMD_SHOW_SELECTION:
+      ApplyKeyboardSymbol(value);
       return 0;
-    }
+    case CMD_HIDE_SELECTION:
+      ApplyKeyboardSymbol(0);
+      return 0;
+    case CMD_MOUSE_SYMBOLS:
+      // The symbols themselves were taken on the command thread.
+      if (value == 0) ShowMouseImages();
+      return 0;
+    case CMD_MOUSE_BUTTONS:
+      if (MouseSelect != nullptr) {
+        MouseSelect->ShowMouseButtons(SymbolAt(value, 16), value & 0xFFFF);
+      }
+      return 0;
+    case CMD_REMOVE_MOUSE:
+      if (MouseSelect != nullptr) MouseSelect->RemoveMouseImage(SymbolAt(value, 0));
+      return 0;
     case CMD_CONNECT:
       return RequestConnect();
     case CMD_DISCONNECT:
@@ -225,6 +250,34 @@ uint32_t TTermWindow::RunCommand(uint32_t command, uint32_t value) {
     default:
       return 0;
   }
+}
+
+void TTermWindow::ApplyKeyboardSymbol(uint32_t value) {
+  if (value == 0) {
+    if (MouseSelect != nullptr) MouseSelect->hide();
+    show();
+    return;
+  }
+  if (MouseSelect != nullptr) {
+    QLabel& instruction = MouseSelect->LabelMon();
+    instruction.setText(WithSymbol(instruction.text(), SymbolAt(value, 0)));
+  }
+  if (FKbd.IsOpen()) FKbd.Close();
+  if (FMou.IsOpen()) FMou.Close();
+  {
+    std::lock_guard guard(symbolsLock_);
+    FSymbols.clear();
+  }
+  ShowMsg(kMsgHide, "", false);
+}
+
+void TTermWindow::ShowMouseImages() {
+  if (MouseSelect == nullptr) return;
+  MouseSelect->BuildMouseImages(Symbols());
+  MouseSelect->move(geometry().center() - MouseSelect->rect().center());
+  hide();
+  MouseSelect->show();
+  MouseSelect->raise();
 }
 
 void TTermWindow::PipeEnded() {

@@ -23,6 +23,7 @@
 namespace vorlix {
 
 class TClientMsgForm;
+class TMouseSelect;
 
 // The client's window: borderless, exactly over its workplace's monitor, hosting the remote
 // desktop control TSClient over the background picture Fon. Creating it runs FormCreate, which
@@ -47,6 +48,8 @@ class TTermWindow : public QWidget, public PipeCommandTarget {
   void SendHandshake(uint32_t value);
   // The message window, created after this window; ShowMsg needs it.
   void SetMessageForm(TClientMsgForm* form) { ClientMsgForm = form; }
+  // The selection screen of binding runs, created after this window.
+  void SetMouseSelect(TMouseSelect* form) { MouseSelect = form; }
 
   // Connection lifecycle: results are 0 or E_FAIL.
   void ShowMsg(int32_t kind, const std::string& text, bool prompt);
@@ -57,6 +60,10 @@ class TTermWindow : public QWidget, public PipeCommandTarget {
   uint32_t ArmCtrlAltDelWatch();
   bool AttachDisplayWindow();
   void DetachDisplayWindow();
+
+  // A binding run's keyboard step: the workplace's symbol goes into the first instruction and
+  // the devices are let go so that the manager can read them; 0 ends the selection screen.
+  void ApplyKeyboardSymbol(uint32_t value);
 
   // Session channel.
   void SendChannelMessage(uint16_t type, const void* payload, uint16_t length);
@@ -88,6 +95,8 @@ class TTermWindow : public QWidget, public PipeCommandTarget {
   void ConfigureControl();
   void WireControlEvents();
   void ShowControl(bool show);
+  // The mouse step of a binding run: the selection screen with an image per offered mouse.
+  void ShowMouseImages();
 
   // Handlers of the control's events and of the timers.
   void TSClientConnecting();
@@ -111,6 +120,7 @@ class TTermWindow : public QWidget, public PipeCommandTarget {
   platform::TTimer HeartBeatTimer{60000};
 
   TClientMsgForm* ClientMsgForm = nullptr;
+  TMouseSelect* MouseSelect = nullptr;
 
   // Members.
   platform::IMsTscAdvancedSettings* FAdvancedSettings = nullptr;

@@ -27,6 +27,7 @@ int main(int argc, char** argv) {
     vorlix::TClientMsgForm msgForm;
     vorlix::TMouseSelect mouseSelect;
     window.SetMessageForm(&msgForm);
+    window.SetMouseSelect(&mouseSelect);
     if (window.Terminated()) return 0;
     window.show();
     QApplication::exec();

@@ -86,6 +86,8 @@ TZephUsbMain::TZephUsbMain() : ui_(std::make_unique<Ui::ZephUsbMain>()) {
   TrayIcon->SetIcons(ImageList);
   TrayIcon->OnRestore = [this] { TrayIconRestore(); };
   ui_->SetupBtn->setIcon(ToolsImages[0]);
+  BindTimer.OnTimer = [this] { BindTimerTimer(); };
+  connect(ui_->BindInpBtn, &QToolButton::clicked, this, [this] { BindInpBtnClick(); });
   for (int col = 0; col < 4; ++col) ui_->DevGrid->setColumnWidth(col, kColumnWidths[col]);
   FormCreate();
 }
@@ -171,9 +173,84 @@ void TZephUsbMain::RemoveHooks() {
   }
 }
 
+// A registry error ends the operation that met it and is shown, as the forms' platform does.
 void TZephUsbMain::FormShow() {
   if (!FirstShow) return;
-  FirstShow = false;
+  // The settings dialog for a missing host name comes with the settings form.
+  try {
+    if (binding_.LoadLinks(kBindModeBound) <= 0) {
+      FirstShow = false;
+      GridTimer.SetEnabled(true);
+      BindInpBtnClick();
+      return;
+    }
+    ApplyStoredBindings();
+  } catch (const platform::ERegistryException& error) {
+    platform::ShowException(error.what());
+  }
+  // The first tick sends the window to the notification area.
+  GridTimer.SetEnabled(true);
+}
+
+void TZephUsbMain::ApplyStoredBindings() {
+  for (uint32_t w = 0; w < Monitors.size(); ++w) {
+    const TMonitorInfo& monitor = Monitors[w];
+    if (monitor.KbdId == -1 && monitor.MouId == -1) continue;
+    if (ClientRequest(Monitors, w, CMD_SET_DEVICES, true,
+                      DevicesValue(monitor.KbdId, monitor.MouId)) != 0) {
+      MessageDlg(LoadStr(55), MsgDlgType::mtWarning, platform::mbOK);
+    }
+    ClientRequest(Monitors, w, CMD_PROMPT_LOGIN, true, 0);
+  }
+}
+
+void TZephUsbMain::BindInpBtnClick() {
+  try {
+    if (bindInpBtnTag_ != 0) {
+      ui_->SetupBtn->setEnabled(true);
+      EndBinding();
+      return;
+    }
+    ui_->SetupBtn->setEnabled(false);
+    binding_.BeginBinding(NoPS2Kbd, NoPS2Mouse);
+    ui_->BindInpBtn->setToolTip(QString::fromStdString(LoadStr(1011)));
+    ui_->BindInpBtn->setIcon(ToolsImages[2]);
+    bindInpBtnTag_ = 1;
+    BindTimer.SetEnabled(true);
+  } catch (const platform::ERegistryException& error) {
+    platform::ShowException(error.what());
+  }
+}
+
+void TZephUsbMain::BindTimerTimer() {
+  if (!BindTimer.Enabled()) return;
+  BindTimer.SetEnabled(false);
+  try {
+    if (binding_.BindTimerTick()) {
+      BindTimer.SetEnabled(true);
+    } else {
+      EndBinding();
+    }
+  } catch (const platform::ERegistryException& error) {
+    platform::ShowException(error.what());
+  }
+}
+
+void TZephUsbMain::EndBinding() {
+  BindTimer.SetEnabled(false);
+  ui_->BindInpBtn->setToolTip(QString::fromStdString(LoadStr(1010)));
+  ui_->BindInpBtn->setIcon(ToolsImages[1]);
+  bindInpBtnTag_ = 0;
+  binding_.EndBinding();
+}
+
+void TZephUsbMain::RefreshDeviceColumns() {
+  for (size_t w = 0; w < Monitors.size(); ++w) {
+    const int row = static_cast<int>(w) + 1;
+    const TMonitorInfo& monitor = Monitors[w];
+    SetCell(2, row, monitor.KbdId >= 0 ? binding_.KeyboardPath(monitor.KbdId) : std::string());
+    SetCell(3, row, monitor.MouId >= 0 ? binding_.MousePath(monitor.MouId) : std::string());
+  }
 }
 
 bool TZephUsbMain::FormCloseQuery() {
@@ -186,6 +263,11 @@ void TZephUsbMain::FormDestroy() {
   if (destroyed_) return;
   destroyed_ = true;
   StopClients(Monitors);
+  try {
+    binding_.LoadLinks(kBindModeFree);
+  } catch (const platform::ERegistryException& error) {
+    platform::ShowException(error.what());
+  }
   RemoveHooks();
   platform::ClipCursor(&ClipRect);
 }

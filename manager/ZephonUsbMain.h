@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "manager/DeviceBinding.h"
 #include "manager/TMonitorInfo.h"
 #include "platform/display/HookTypes.h"
 #include "platform/display/Rect.h"
@@ -37,6 +38,9 @@ class TZephUsbMain : public QWidget {
   bool FormCloseQuery();
   void FormDestroy();
   void TrayIconRestore();
+  // Starts a binding run, or ends the one going on.
+  void BindInpBtnClick();
+  bool BindingRuns() const { return binding_.Binding; }
 
  protected:
   void showEvent(QShowEvent* event) override;
@@ -50,6 +54,12 @@ class TZephUsbMain : public QWidget {
   void RemoveHooks();
   // Cell (col, row) of the grid; row 0 is the header row, workplace w is row w + 1.
   void SetCell(int col, int row, const std::string& text);
+  void RefreshDeviceColumns();
+  void BindTimerTimer();
+  // The end of a run, whoever ends it.
+  void EndBinding();
+  // Sends each workplace with stored devices its devices and the log-on prompt.
+  void ApplyStoredBindings();
   void WriteGridFile() const;
 
   std::unique_ptr<Ui::ZephUsbMain> ui_;
@@ -70,11 +80,14 @@ class TZephUsbMain : public QWidget {
   std::vector<TMonitorInfo> Monitors;
   bool DebugMonitors = false;
   bool FirstShow = true;
-  bool Binding = false;
   bool NoHostName = false;
   bool NoPS2Kbd = true;
   bool NoPS2Mouse = true;
 
+  // After Monitors, which it works on.
+  DeviceBinding binding_{Monitors, [this] { RefreshDeviceColumns(); }};
+  // BindInpBtn's Tag: 1 while a run goes on.
+  int bindInpBtnTag_ = 0;
   bool terminated_ = false;
   bool destroyed_ = false;
 };

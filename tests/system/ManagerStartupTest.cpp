@@ -6,6 +6,7 @@
 #include <fstream>
 #include <memory>
 
+#include "tests/support/RunTool.h"
 #include "tests/support/XServer.h"
 #include "tests/system/SeatHarness.h"
 
@@ -32,6 +33,12 @@ class ThreeMonitors : public ::testing::Test {
     ASSERT_TRUE(server_->Ok()) << server_->Error();
     server_->Use();
     seat_.SetRegistryValue("TsHostName", "REG_SZ", "localhost");
+    // Stored bindings (of devices not present), so that no binding run starts.
+    for (const char* monitor : {"DUMMY1", "DUMMY2"}) {
+      RunTool(std::string(BIN_DIR) +
+              "/vorlixreg add 'HKLM\\Software\\Brackenholt\\Vorlix\\Links' /v " + monitor +
+              " /t REG_SZ /d 'KEYBOARD MOUSE' /f");
+    }
   }
   // Starts the manager and waits until both clients cover their monitors.
   platform::Process StartManager() {

@@ -1,0 +1,155 @@
+// A whole binding run with the real programs: the manager with nothing stored starts one, the
+// operator binds at the workplaces with the service's virtual devices, and a restart restores
+// the bindings without a run.
+#include <gtest/gtest.h>
+#include <signal.h>
+
+#include <memory>
+#include <optional>
+#include <sstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "manager/BindingSymbols.h"
+#include "tests/support/ArrowOnScreen.h"
+#include "tests/support/InputServiceFixture.h"
+#include "tests/support/TestServer.h"
+#include "tests/support/XServer.h"
+#include "tests/system/SeatHarness.h"
+
+namespace vorlix::test {
+namespace {
+
+using namespace std::chrono_literals;
+
+struct Listed {
+  std::string kind;
+  std::string path;
+};
+
+// The devices in the programs' numbering, as vorlixinput lists them.
+std::vector<Listed> Devices() {
+  std::vector<Listed> devices;
+  std::istringstream lines(RunTool(std::string(VORLIXINPUT) + " devices").output);
+  for (std::string line; std::getline(lines, line);) {
+    std::istringstream fields(line);
+    Listed device;
+    std::string id, present;
+    fields >> device.kind >> id >> present >> device.path;
+    devices.push_back(device);
+  }
+  return devices;
+}
+
+std::string PathOf(const std::string& kind, const std::string& name) {
+  for (const Listed& device : Devices()) {
+    if (device.kind == kind && device.path.find(name) != std::string::npos) return device.path;
+  }
+  return {};
+}
+
+// The symbol a run gives a mouse: its place among all mice.
+std::string MouseSymbolOf(const std::string& name) {
+  size_t place = 0;
+  for (const Listed& device : Devices()) {
+    if (device.kind != "mouse") continue;
+    if (device.path.find(name) != std::string::npos) return std::string(1, MouseSymbol(place));
+    ++place;
+  }
+  return "?";
+}
+
+class BindingRun : public InputServiceFixture {
+ protected:
+  static void SetUpTestSuite() {
+    x_ = std::make_unique<XServer>("800x600+0+0*,640x480+800+0,640x480+1440+0");
+  }
+  static void TearDownTestSuite() { x_.reset(); }
+
+  void SetUp() override {
+    ASSERT_TRUE(x_->Ok()) << x_->Error();
+    x_->Use();
+    InputServiceFixture::SetUp();
+    for (const char* name : {"k1", "k2"}) Tool(std::string("plug keyboard ") + name);
+    Tool("plug keyboard kps2 --ps2");
+    for (const char* name : {"m1", "m2"}) Tool(std::string("plug mouse ") + name);
+    server_.emplace(root_.Path(), "--cursor 100,80");
+    ASSERT_TRUE(server_->Ok());
+    const std::u16string address = server_->Address();
+    seat_.SetRegistryValue("TsHostName", "REG_SZ", std::string(address.begin(), address.end()));
+  }
+  void TearDown() override {
+    StopManager();
+    InputServiceFixture::TearDown();
+  }
+
+  void StartManager() { manager_ = seat_.Start("Quillory"); }
+  void StopManager() {
+    if (!manager_.IsValid()) return;
+    ::kill(manager_.Pid(), SIGTERM);
+    EXPECT_EQ(manager_.Wait(20000), 0u);
+    manager_ = {};
+  }
+  static size_t SelectionScreens() { return MappedWindows("Select Mouse Device").size(); }
+  std::string Stored(const std::string& monitor) const {
+    const auto query =
+        RunTool(std::string(BIN_DIR) +
+                "/vorlixreg query 'HKLM\\Software\\Brackenholt\\Vorlix\\Links' /v " + monitor);
+    const auto at = query.output.find("REG_SZ");
+    if (at == std::string::npos) return "(none)";
+    std::string value = query.output.substr(at + 6);
+    value.erase(0, value.find_first_not_of(' '));
+    return value.substr(0, value.find('\n'));
+  }
+  // The operator's keys at a workplace: its symbol and Enter, then a mouse's symbol and Pause.
+  void Bind(const std::string& keyboard, const std::string& workplace, const std::string& mouse) {
+    Tool("type " + keyboard + " " + workplace);
+    Tool("key " + keyboard + " 0x1c");
+    Tool("type " + keyboard + " " + MouseSymbolOf(mouse));
+    Tool("pause " + keyboard);
+  }
+
+  static std::unique_ptr<XServer> x_;
+  SeatHarness seat_;
+  std::optional<TestServer> server_;
+  platform::Process manager_;
+};
+std::unique_ptr<XServer> BindingRun::x_;
+
+TEST_F(BindingRun, BindsAtTheWorkplacesStoresItAndARestartRestoresIt) {
+  StartManager();
+  ASSERT_TRUE(WaitFor([] { return SelectionScreens() == 2; }))
+      << "nothing stored: every workplace shows its selection screen";
+
+  Bind("kps2", "0", "m1");
+  std::this_thread::sleep_for(1s);
+  EXPECT_EQ(SelectionScreens(), 2u) << "the PS/2 keyboard takes no part";
+
+  Bind("k1", "0", "m2");
+  ASSERT_TRUE(WaitFor([] { return SelectionScreens() == 1; })) << "workplace 1 is done";
+  Bind("k2", "1", "m1");
+  ASSERT_TRUE(WaitFor([] { return SelectionScreens() == 0; })) << "the run ends by itself";
+
+  EXPECT_EQ(Stored("DUMMY1"), PathOf("keyboard", "k1") + " " + PathOf("mouse", "m2"));
+  EXPECT_EQ(Stored("DUMMY2"), PathOf("keyboard", "k2") + " " + PathOf("mouse", "m1"));
+
+  // Ctrl+Alt+Del on workplace 1's new keyboard connects it.
+  EXPECT_TRUE(WaitFor([&] {
+    Tool("key k1 0x1d");
+    Tool("key k1 0x38");
+    Tool("key k1 0x53 --e0");
+    return ShowsArrowAt(800 + 100, 80);
+  })) << "workplace 1 shows its session";
+
+  StopManager();
+  StartManager();
+  ASSERT_TRUE(WaitFor([] { return MappedWindows("TermWindow").size() == 2; }));
+  std::this_thread::sleep_for(2s);
+  EXPECT_EQ(SelectionScreens(), 0u) << "stored bindings: no run";
+  EXPECT_EQ(Stored("DUMMY1"), PathOf("keyboard", "k1") + " " + PathOf("mouse", "m2"));
+  EXPECT_TRUE(seat_.DialogLines().empty()) << ::testing::PrintToString(seat_.DialogLines());
+}
+
+}  // namespace
+}  // namespace vorlix::test
