@@ -15,10 +15,12 @@
 #include "hooks/VorlixHooks.h"
 #include "manager/ClientSupervision.h"
 #include "manager/MonitorTable.h"
+#include "manager/Prgsetup.h"
 #include "manager/ToolImages.h"
 #include "manager/Trayiconmy.h"
 #include "platform/display/ClipCursor.h"
 #include "platform/display/HookHost.h"
+#include "platform/display/IdleInput.h"
 #include "platform/display/Monitors.h"
 #include "platform/rdp/ControlFactory.h"
 #include "platform/rdp/EOleSysError.h"
@@ -36,8 +38,15 @@ using platform::MessageDlg;
 using platform::MsgDlgType;
 
 constexpr const char* kSettingsKey = "Software\\Brackenholt\\Vorlix";
+constexpr const char* kRunKey = "Software\\Microsoft\\Windows\\CurrentVersion\\Run";
 constexpr const char* kHooksLibrary = "libvorlixhooks.so";
 constexpr int kColumnWidths[] = {100, 172, 180, 167};
+constexpr uint32_t kIdleInputMs = 30000;
+// "UNKNOWN", then the texts of the connection states 0 to 7.
+constexpr int kStateTexts = 1020;
+constexpr uint32_t kLastState = 7;
+// States above DISCONNECTED (and every error code) count as busy.
+constexpr uint32_t kLastIdleState = 2;
 
 struct HookSpec {
   const char* name;
@@ -87,9 +96,12 @@ TZephUsbMain::TZephUsbMain() : ui_(std::make_unique<Ui::ZephUsbMain>()) {
   TrayIcon->OnRestore = [this] { TrayIconRestore(); };
   ui_->SetupBtn->setIcon(ToolsImages[0]);
   BindTimer.OnTimer = [this] { BindTimerTimer(); };
+  GridTimer.OnTimer = [this] { GridTimerTimer(); };
   connect(ui_->BindInpBtn, &QToolButton::clicked, this, [this] { BindInpBtnClick(); });
+  connect(ui_->SetupBtn, &QToolButton::clicked, this, [this] { SetupBtnClick(); });
   for (int col = 0; col < 4; ++col) ui_->DevGrid->setColumnWidth(col, kColumnWidths[col]);
   FormCreate();
+  SetupForm = std::make_unique<TSetupForm>(this);
 }
 
 TZephUsbMain::~TZephUsbMain() { FormDestroy(); }
@@ -107,6 +119,9 @@ void TZephUsbMain::FormCreate() {
   HomeDir = OwnFolder();
   if (!std::filesystem::exists(HomeDir + kClientProgram)) return Fatal(30, kClientProgram);
   ReadSettings();
+  // The start list exists on every machine of the original platform; here the first start
+  // makes it (where the manager may), so that the settings can switch the start at log-on.
+  platform::TRegistry(platform::KeyAccess::Full).OpenKey(kRunKey, true);
 
   SetCell(0, 0, LoadStr(1000));
   SetCell(1, 0, LoadStr(1003));
@@ -176,7 +191,7 @@ void TZephUsbMain::RemoveHooks() {
 // A registry error ends the operation that met it and is shown, as the forms' platform does.
 void TZephUsbMain::FormShow() {
   if (!FirstShow) return;
-  // The settings dialog for a missing host name comes with the settings form.
+  if (NoHostName) SetupBtnClick();
   try {
     if (binding_.LoadLinks(kBindModeBound) <= 0) {
       FirstShow = false;
@@ -190,6 +205,12 @@ void TZephUsbMain::FormShow() {
   }
   // The first tick sends the window to the notification area.
   GridTimer.SetEnabled(true);
+}
+
+void TZephUsbMain::SetupBtnClick() {
+  if (!SetupForm->Execute()) return;
+  NoPS2Kbd = SetupForm->DontUseKbd();
+  NoPS2Mouse = SetupForm->DontUseMouse();
 }
 
 void TZephUsbMain::ApplyStoredBindings() {
@@ -272,7 +293,44 @@ void TZephUsbMain::FormDestroy() {
   platform::ClipCursor(&ClipRect);
 }
 
-void TZephUsbMain::TrayIconRestore() { showNormal(); }
+void TZephUsbMain::TrayIconRestore() {
+  showNormal();
+  activateWindow();
+}
+
+void TZephUsbMain::changeEvent(QEvent* event) {
+  QWidget::changeEvent(event);
+  if (event->type() == QEvent::WindowStateChange && isMinimized()) TrayIcon->Minimize();
+}
+
+void TZephUsbMain::GridTimerTimer() {
+  GridTimer.SetEnabled(false);
+  if (FirstShow) {
+    FirstShow = false;
+    TrayIcon->Minimize();
+  }
+  const bool busy = RefreshStates();
+  // The console's idle timer starts again every 30 s.
+  if (++IdleTicks * static_cast<uint32_t>(GridTimer.Interval()) >= kIdleInputMs) {
+    IdleTicks = 0;
+    platform::InjectIdleInput();
+  }
+  TrayIcon->SetAnimate(busy);
+  ui_->BindInpBtn->setEnabled(!busy);
+  ui_->SetupBtn->setEnabled(!busy && !binding_.Binding);
+  GridTimer.SetEnabled(true);
+}
+
+bool TZephUsbMain::RefreshStates() {
+  bool busy = false;
+  for (uint32_t w = 0; w < Monitors.size(); ++w) {
+    const uint32_t state = ClientRequest(Monitors, w, CMD_GET_STATE, true, 0);
+    SetCell(1, static_cast<int>(w) + 1,
+            LoadStr(state <= kLastState ? kStateTexts + 1 + state : kStateTexts));
+    if (state > kLastIdleState) busy = true;
+  }
+  return busy;
+}
 
 void TZephUsbMain::showEvent(QShowEvent* event) {
   QWidget::showEvent(event);
@@ -284,6 +342,9 @@ void TZephUsbMain::closeEvent(QCloseEvent* event) {
 }
 
 void TZephUsbMain::SetCell(int col, int row, const std::string& text) {
+  const QTableWidgetItem* old =
+      row == 0 ? ui_->DevGrid->horizontalHeaderItem(col) : ui_->DevGrid->item(row - 1, col);
+  if (old != nullptr && old->text().toStdString() == text) return;
   auto* item = new QTableWidgetItem(QString::fromStdString(text));
   if (row == 0) {
     ui_->DevGrid->setHorizontalHeaderItem(col, item);

@@ -19,6 +19,7 @@ class ZephUsbMain;
 
 namespace vorlix {
 
+class TSetupForm;
 class TTrayIconMy;
 
 // The manager's main window: the status grid of the workplaces, the setup toolbar and the
@@ -40,11 +41,15 @@ class TZephUsbMain : public QWidget {
   void TrayIconRestore();
   // Starts a binding run, or ends the one going on.
   void BindInpBtnClick();
+  // The settings dialog; on OK the PS/2 switches of the next binding run follow it.
+  void SetupBtnClick();
   bool BindingRuns() const { return binding_.Binding; }
 
  protected:
   void showEvent(QShowEvent* event) override;
   void closeEvent(QCloseEvent* event) override;
+  // Minimizing leaves only the notification-area icon.
+  void changeEvent(QEvent* event) override;
 
  private:
   void Fatal(int textId, const std::string& argument = {});
@@ -55,6 +60,9 @@ class TZephUsbMain : public QWidget {
   // Cell (col, row) of the grid; row 0 is the header row, workplace w is row w + 1.
   void SetCell(int col, int row, const std::string& text);
   void RefreshDeviceColumns();
+  void GridTimerTimer();
+  // The state column of every workplace; true when any is busy (or does not answer).
+  bool RefreshStates();
   void BindTimerTimer();
   // The end of a run, whoever ends it.
   void EndBinding();
@@ -68,6 +76,7 @@ class TZephUsbMain : public QWidget {
   platform::TTimer BindTimer{100};
   platform::TTimer GridTimer{1000};
   std::unique_ptr<TTrayIconMy> TrayIcon;
+  std::unique_ptr<TSetupForm> SetupForm;
 
   platform::Rect ClipRect;
   platform::HHOOK CbtHook = nullptr;
@@ -80,6 +89,8 @@ class TZephUsbMain : public QWidget {
   std::vector<TMonitorInfo> Monitors;
   bool DebugMonitors = false;
   bool FirstShow = true;
+  // Grid ticks since the last idle input.
+  uint32_t IdleTicks = 0;
   bool NoHostName = false;
   bool NoPS2Kbd = true;
   bool NoPS2Mouse = true;

@@ -6,7 +6,6 @@
 
 #include <memory>
 #include <optional>
-#include <sstream>
 #include <string>
 #include <thread>
 #include <vector>
@@ -14,6 +13,7 @@
 #include "manager/BindingSymbols.h"
 #include "tests/support/ArrowOnScreen.h"
 #include "tests/support/InputServiceFixture.h"
+#include "tests/support/ListedDevices.h"
 #include "tests/support/TestServer.h"
 #include "tests/support/XServer.h"
 #include "tests/system/SeatHarness.h"
@@ -23,36 +23,14 @@ namespace {
 
 using namespace std::chrono_literals;
 
-struct Listed {
-  std::string kind;
-  std::string path;
-};
-
-// The devices in the programs' numbering, as vorlixinput lists them.
-std::vector<Listed> Devices() {
-  std::vector<Listed> devices;
-  std::istringstream lines(RunTool(std::string(VORLIXINPUT) + " devices").output);
-  for (std::string line; std::getline(lines, line);) {
-    std::istringstream fields(line);
-    Listed device;
-    std::string id, present;
-    fields >> device.kind >> id >> present >> device.path;
-    devices.push_back(device);
-  }
-  return devices;
-}
-
 std::string PathOf(const std::string& kind, const std::string& name) {
-  for (const Listed& device : Devices()) {
-    if (device.kind == kind && device.path.find(name) != std::string::npos) return device.path;
-  }
-  return {};
+  return FindListed(kind, name).path;
 }
 
 // The symbol a run gives a mouse: its place among all mice.
 std::string MouseSymbolOf(const std::string& name) {
   size_t place = 0;
-  for (const Listed& device : Devices()) {
+  for (const auto& device : ListedDevices()) {
     if (device.kind != "mouse") continue;
     if (device.path.find(name) != std::string::npos) return std::string(1, MouseSymbol(place));
     ++place;
@@ -142,13 +120,15 @@ TEST_F(BindingRun, BindsAtTheWorkplacesStoresItAndARestartRestoresIt) {
     return ShowsArrowAt(800 + 100, 80);
   })) << "workplace 1 shows its session";
 
+  // Closing while workplace 1 is connected asks first; the log answers Yes.
   StopManager();
+  const size_t asked = seat_.DialogLines().size();
   StartManager();
   ASSERT_TRUE(WaitFor([] { return MappedWindows("TermWindow").size() == 2; }));
   std::this_thread::sleep_for(2s);
   EXPECT_EQ(SelectionScreens(), 0u) << "stored bindings: no run";
   EXPECT_EQ(Stored("DUMMY1"), PathOf("keyboard", "k1") + " " + PathOf("mouse", "m2"));
-  EXPECT_TRUE(seat_.DialogLines().empty()) << ::testing::PrintToString(seat_.DialogLines());
+  EXPECT_EQ(seat_.DialogLines().size(), asked) << ::testing::PrintToString(seat_.DialogLines());
 }
 
 }  // namespace

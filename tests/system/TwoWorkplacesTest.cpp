@@ -3,7 +3,6 @@
 #include <gtest/gtest.h>
 
 #include <optional>
-#include <sstream>
 #include <string>
 #include <vector>
 
@@ -12,6 +11,7 @@
 #include "platform/registry/RegistryKey.h"
 #include "tests/support/ArrowOnScreen.h"
 #include "tests/support/InputServiceFixture.h"
+#include "tests/support/ListedDevices.h"
 #include "tests/support/RecordedInput.h"
 #include "tests/support/TestServer.h"
 #include "tests/support/XServer.h"
@@ -24,18 +24,6 @@ namespace {
 constexpr uint32_t kLoggedOn = 6;
 // The workplaces' monitors start here; each is 640 x 480.
 constexpr int kLeft[] = {800, 1440};
-
-// The id the programs give the device of `kind` ("keyboard" or "mouse") whose path names `name`.
-std::string DeviceId(const std::string& kind, const std::string& name) {
-  std::istringstream lines(RunTool(std::string(VORLIXINPUT) + " devices").output);
-  for (std::string line; std::getline(lines, line);) {
-    std::istringstream fields(line);
-    std::string lineKind, id, present, path;
-    fields >> lineKind >> id >> present >> path;
-    if (lineKind == kind && path.find(name) != std::string::npos) return id;
-  }
-  return "-1";
-}
 
 class TwoWorkplaces : public InputServiceFixture {
  protected:
@@ -70,7 +58,8 @@ class TwoWorkplaces : public InputServiceFixture {
     std::string error;
     ASSERT_TRUE(clients_[n].emplace().Start(
         seat + " 0 " + std::to_string(kLeft[n]) + " 480 640",
-        DeviceId("keyboard", "kbd" + seat) + " " + DeviceId("mouse", "mou" + seat), error))
+        FindListed("keyboard", "kbd" + seat).id + " " + FindListed("mouse", "mou" + seat).id,
+        error))
         << error;
     ASSERT_EQ(clients_[n]->Request(CMD_CONNECT), 0u);
     ASSERT_TRUE(WaitFor([&] { return clients_[n]->Request(CMD_GET_STATE) == kLoggedOn; }));

@@ -1,3 +1,4 @@
+// A gtest main with a QApplication on the offscreen platform, for tests of forms.
 #include <gtest/gtest.h>
 
 #include <QApplication>

@@ -1,0 +1,141 @@
+// The manager's face on a real desktop: the status grid follows the workplaces' connections, the
+// window goes to a real system tray (trayer) at the first tick and a double click brings it back,
+// and the icon animates exactly while a workplace is busy.
+#include <gtest/gtest.h>
+#include <signal.h>
+
+#include <algorithm>
+#include <memory>
+#include <optional>
+#include <sstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "tests/hooks/XTestDriver.h"
+#include "tests/support/InputServiceFixture.h"
+#include "tests/support/ListedDevices.h"
+#include "tests/support/ScreenSamples.h"
+#include "tests/support/TestServer.h"
+#include "tests/support/ToolProcess.h"
+#include "tests/support/XServer.h"
+#include "tests/system/SeatHarness.h"
+
+namespace vorlix::test {
+namespace {
+
+using namespace std::chrono_literals;
+
+// trayer's strip: bottom left of the 600 pixels high screen, 24 pixels high; the icon sits first.
+constexpr int kIconX = 12;
+constexpr int kIconY = 588;
+
+class StatusGrid : public InputServiceFixture {
+ protected:
+  static void SetUpTestSuite() {
+    x_ = std::make_unique<XServer>("800x600+0+0*,640x480+800+0,640x480+1440+0,640x480+2080+0");
+  }
+  static void TearDownTestSuite() { x_.reset(); }
+
+  void SetUp() override {
+    ASSERT_TRUE(x_->Ok()) << x_->Error();
+    x_->Use();
+    tray_.emplace(
+        "trayer --edge bottom --align left --widthtype pixel --width 120 --heighttype pixel "
+        "--height 24");
+    InputServiceFixture::SetUp();
+    server_.emplace(root_.Path(), "--cursor 100,80");
+    ASSERT_TRUE(server_->Ok());
+    const std::u16string address = server_->Address();
+    seat_.SetRegistryValue("TsHostName", "REG_SZ", std::string(address.begin(), address.end()));
+    // Workplaces 1 and 2 have stored devices, workplace 3 none.
+    for (const char* n : {"1", "2"}) {
+      Tool(std::string("plug keyboard k") + n);
+      Tool(std::string("plug mouse m") + n);
+      RunTool(std::string(BIN_DIR) +
+              "/vorlixreg add 'HKLM\\Software\\Brackenholt\\Vorlix\\Links' /v DUMMY" + n +
+              " /t REG_SZ /d '" + FindListed("keyboard", std::string("k") + n).path + " " +
+              FindListed("mouse", std::string("m") + n).path + "' /f");
+    }
+  }
+  void TearDown() override {
+    if (manager_.IsValid()) {
+      ::kill(manager_.Pid(), SIGTERM);
+      manager_.Wait(20000);
+    }
+    InputServiceFixture::TearDown();
+    tray_.reset();
+  }
+
+  // The state column, a text per workplace.
+  std::vector<std::string> States() const {
+    std::vector<std::string> states;
+    const auto lines = seat_.GridLines();
+    for (size_t row = 1; row < lines.size(); ++row) {
+      std::istringstream cells(lines[row]);
+      std::string monitor, state;
+      std::getline(cells, monitor, '\t');
+      std::getline(cells, state, '\t');
+      states.push_back(state);
+    }
+    return states;
+  }
+  static bool WindowShown() { return !MappedWindows("Quillory").empty(); }
+  static std::vector<unsigned long> Icon() {
+    return ScreenSamples(kIconX - 8, kIconY - 8, 16, 16, 1);
+  }
+  // Whether the icon changes within a little more than one animation step.
+  static bool IconMoves() {
+    const auto before = Icon();
+    std::this_thread::sleep_for(1300ms);
+    return Icon() != before;
+  }
+  void CtrlAltDel(const std::string& keyboard) {
+    Tool("key " + keyboard + " 0x1d");
+    Tool("key " + keyboard + " 0x38");
+    Tool("key " + keyboard + " 0x53 --e0");
+  }
+
+  static std::unique_ptr<XServer> x_;
+  std::optional<ToolProcess> tray_;
+  SeatHarness seat_;
+  std::optional<TestServer> server_;
+  platform::Process manager_;
+};
+std::unique_ptr<XServer> StatusGrid::x_;
+
+TEST_F(StatusGrid, ShowsEveryWorkplacesStateAndAnimatesTheIconWhileOneIsBusy) {
+  manager_ = seat_.Start("Quillory");
+  const std::vector<std::string> idle(3, "DISCONNECTED");
+  ASSERT_TRUE(WaitFor([&] { return States() == idle; })) << ::testing::PrintToString(States());
+  EXPECT_TRUE(WaitFor([] { return !WindowShown(); })) << "the first tick sends it to the tray";
+  EXPECT_FALSE(IconMoves()) << "nobody is busy";
+
+  CtrlAltDel("k1");
+  CtrlAltDel("k2");
+  const std::vector<std::string> two = {"LOGGEDON", "LOGGEDON", "DISCONNECTED"};
+  ASSERT_TRUE(WaitFor([&] { return States() == two; })) << ::testing::PrintToString(States());
+  EXPECT_TRUE(IconMoves()) << "busy workplaces animate the icon";
+
+  const auto clients = ChildrenOf(manager_.Pid());
+  ASSERT_FALSE(clients.empty());
+  ::kill(clients.front(), SIGKILL);
+  EXPECT_TRUE(WaitFor([&] {
+    const auto states = States();
+    return std::count(states.begin(), states.end(), "UNKNOWN") == 1;
+  })) << ::testing::PrintToString(States());
+}
+
+TEST_F(StatusGrid, ADoubleClickOnTheTrayIconBringsTheWindowBack) {
+  manager_ = seat_.Start("Quillory");
+  ASSERT_TRUE(WaitFor([] { return !WindowShown(); })) << "the first tick sends it to the tray";
+  XTestDriver pointer;
+  ASSERT_TRUE(pointer.Ok());
+  pointer.WarpTo(kIconX, kIconY);
+  pointer.Click(1);
+  pointer.Click(1);
+  EXPECT_TRUE(WaitFor(WindowShown));
+}
+
+}  // namespace
+}  // namespace vorlix::test
