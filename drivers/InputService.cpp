@@ -1,13 +1,15 @@
 #include "drivers/InputService.h"
 
 #include <fcntl.h>
-
+#include <grp.h>
 #include <poll.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/un.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
@@ -29,11 +31,28 @@ constexpr size_t kMaxConnections = 256;
 // A peer that sends half a frame holds the service up this long at most.
 constexpr timeval kPeerTimeout{0, 500000};
 
-uid_t PeerUid(int socket) {
-  ucred credentials{};
+// Its members may read the event nodes anyway, so the service shows them nothing new.
+constexpr const char* kInputGroup = "input";
+
+// As the peer was when it connected; a failed query names nobody, never root.
+ucred PeerCredentials(int socket) {
+  ucred credentials{0, static_cast<uid_t>(-1), static_cast<gid_t>(-1)};
   socklen_t size = sizeof credentials;
   ::getsockopt(socket, SOL_SOCKET, SO_PEERCRED, &credentials, &size);
-  return credentials.uid;
+  return credentials;
+}
+
+bool PeerHasGroup(int socket, gid_t wanted) {
+  std::vector<gid_t> groups(16);
+  // A second try with the size the kernel asked for.
+  for (int attempt = 0; attempt < 2; ++attempt) {
+    auto size = static_cast<socklen_t>(groups.size() * sizeof(gid_t));
+    const int result = ::getsockopt(socket, SOL_SOCKET, SO_PEERGROUPS, groups.data(), &size);
+    groups.resize(size / sizeof(gid_t));
+    if (result == 0) return std::find(groups.begin(), groups.end(), wanted) != groups.end();
+    if (errno != ERANGE) return false;
+  }
+  return false;
 }
 
 // We write to the descriptor whenever input comes: it has to be an eventfd, which never blocks
@@ -45,7 +64,7 @@ bool IsEventFd(int fd) {
   return n > 0 && std::strcmp(target, "anon_inode:[eventfd]") == 0;
 }
 
-Handle Listen(const std::string& path) {
+Handle Listen(const std::string& path, std::optional<gid_t> inputGroup) {
   sockaddr_un address{};
   address.sun_family = AF_UNIX;
   if (path.size() >= sizeof address.sun_path) return Handle();
@@ -56,8 +75,10 @@ Handle Listen(const std::string& path) {
       ::listen(socket.Get(), 64) != 0) {
     return Handle();
   }
-  // Every user's manager and clients open devices; driving them is checked per request.
-  ::chmod(path.c_str(), 0666);
+  // Root and the input group only; the peer check at accept holds where this cannot be done.
+  const bool grouped =
+      inputGroup && ::chown(path.c_str(), static_cast<uid_t>(-1), *inputGroup) == 0;
+  ::chmod(path.c_str(), grouped ? 0660 : 0600);
   return socket;
 }
 
@@ -75,7 +96,8 @@ uint32_t InputService::Start() {
     std::fprintf(stderr, "vorlixinputd: already running\n");
     return ERROR_ALREADY_EXISTS;
   }
-  listener_ = Listen(protocol::SocketPath());
+  if (const group* input = ::getgrnam(kInputGroup)) inputGroup_ = input->gr_gid;
+  listener_ = Listen(protocol::SocketPath(), inputGroup_);
   if (!listener_) {
     std::fprintf(stderr, "vorlixinputd: cannot listen on %s\n", protocol::SocketPath().c_str());
     return ERROR_ACCESS_DENIED;
@@ -118,9 +140,16 @@ void InputService::Accept() {
   ::setsockopt(socket.Get(), SOL_SOCKET, SO_RCVTIMEO, &kPeerTimeout, sizeof kPeerTimeout);
   ::setsockopt(socket.Get(), SOL_SOCKET, SO_SNDTIMEO, &kPeerTimeout, sizeof kPeerTimeout);
   auto connection = std::make_unique<Connection>();
-  connection->uid = PeerUid(socket.Get());
+  const ucred peer = PeerCredentials(socket.Get());
+  connection->uid = peer.uid;
+  connection->admitted = Admits(socket.Get(), peer.uid, peer.gid);
   connection->socket = std::move(socket);
   connections_.push_back(std::move(connection));
+}
+
+bool InputService::Admits(int socket, uid_t uid, gid_t gid) const {
+  if (uid == 0 || uid == ::geteuid()) return true;
+  return inputGroup_ && (gid == *inputGroup_ || PeerHasGroup(socket, *inputGroup_));
 }
 
 void InputService::Drop(size_t index) {
@@ -136,6 +165,10 @@ bool InputService::Serve(Connection& connection) {
       platform::ReceiveFrame(socket, request.header, payload, sizeof payload, request.passedFd);
   if (received != 0) {
     if (received == ERROR_INVALID_DATA) platform::SendFrame(socket, received, nullptr, 0);
+    return false;
+  }
+  if (!connection.admitted) {
+    platform::SendFrame(socket, ERROR_ACCESS_DENIED, nullptr, 0);
     return false;
   }
   if (request.header.code == protocol::kOpen) return ServeOpen(connection, request);

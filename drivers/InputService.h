@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <vector>
 
 #include "drivers/DeviceHub.h"
@@ -18,7 +19,8 @@ namespace vorlix::drivers {
 // requests of vorlixinput, one frame at a time, on one thread. Peers are not trusted: every
 // length is checked, a request that makes no sense gets 13, a frame that breaks the bounds gets
 // 13 and its connection is dropped, and only the service's own user (or root) may plug, unplug
-// or drive devices.
+// or drive devices. Only root, the service's own user and members of the "input" group are
+// served at all: anyone else gets 5 and is dropped.
 class InputService {
  public:
   // Publishes the service keys and listens. 0, or an error number with a message on stderr.
@@ -35,6 +37,7 @@ class InputService {
   struct Connection {
     platform::Handle socket;
     uid_t uid = 0;
+    bool admitted = false;
     std::unique_ptr<DeviceOpen> open;
   };
   struct Watched {
@@ -48,6 +51,7 @@ class InputService {
   };
 
   void Accept();
+  bool Admits(int socket, uid_t uid, gid_t gid) const;
   bool Serve(Connection& connection);
   uint32_t Dispatch(Connection& connection, Request& request);
   bool ServeOpen(Connection& connection, const Request& request);
@@ -59,6 +63,7 @@ class InputService {
   InterfaceRegistry registry_;
   DeviceHub hub_{registry_};
   platform::Handle listener_;
+  std::optional<gid_t> inputGroup_;
   std::vector<Watched> watched_;
   std::vector<std::unique_ptr<Connection>> connections_;
 };
