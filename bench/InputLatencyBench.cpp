@@ -258,9 +258,8 @@ void BM_MouseReadOf56Moves(benchmark::State& state) {
   uint8_t units[kMaxInputUnits * kUnitSize] = {};
   for (uint32_t i = 0; i < kMaxInputUnits; ++i) {
     uint8_t* unit = units + i * kUnitSize;
-    const int32_t dx = (i % 2 == 0) ? 1 : -1;
-    std::memcpy(unit + kMouseDx, &dx, sizeof dx);
-    std::memcpy(unit + kMouseFlags, &MOUSEEVENTF_MOVE, sizeof MOUSEEVENTF_MOVE);
+    WriteField<int32_t>(unit, kMouseDx, (i % 2 == 0) ? 1 : -1);
+    WriteField(unit, kMouseFlags, MOUSEEVENTF_MOVE);
   }
   const uint64_t before = allocations;
   for (auto _ : state) thread.ForwardMouseUnits(units, kMaxInputUnits);

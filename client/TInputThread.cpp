@@ -20,11 +20,6 @@ enum WaitIndex { kMouseEvent = 0, kKeyboardEvent = 1, kQueueEvent = 2, kTerminat
 
 bool IsUp(int8_t state) { return state == CONNECTED || state == LOGGEDON; }
 
-template <class T>
-void WriteField(uint8_t* at, uint32_t offset, T value) {
-  std::memcpy(at + offset, &value, sizeof value);
-}
-
 // Reads what `device` holds into `buffer` behind its sequence word; the number of units. The
 // event is reset before the read, so what arrives meanwhile wakes the next pass. A read that
 // finds nothing is no fault (the units of a second signal may have come with the first); only a

@@ -143,4 +143,10 @@ T ReadField(const uint8_t* at, uint32_t offset) {
   return value;
 }
 
+// Sets a field of a unit or raw record at a byte offset.
+template <typename T>
+void WriteField(uint8_t* at, uint32_t offset, T value) {
+  std::memcpy(at + offset, &value, sizeof value);
+}
+
 }  // namespace vorlix

@@ -46,10 +46,10 @@ class ForwardMouseUnitsTest : public ::testing::Test {
     std::vector<uint8_t> bytes(units.size() * kInputUnitSize);
     for (size_t i = 0; i < units.size(); ++i) {
       uint8_t* at = bytes.data() + i * kInputUnitSize;
-      std::memcpy(at + kMouseDx, &units[i].dx, 4);
-      std::memcpy(at + kMouseDy, &units[i].dy, 4);
-      std::memcpy(at + kMouseData, &units[i].data, 4);
-      std::memcpy(at + kMouseFlags, &units[i].flags, 4);
+      WriteField(at, kMouseDx, units[i].dx);
+      WriteField(at, kMouseDy, units[i].dy);
+      WriteField(at, kMouseData, units[i].data);
+      WriteField(at, kMouseFlags, units[i].flags);
     }
     thread_.ForwardMouseUnits(bytes.data(), static_cast<uint32_t>(units.size()));
   }
