@@ -47,8 +47,16 @@ uint32_t DeviceHub::Plug(Kind kind, const std::string& name, bool ps2) {
   devices_.emplace(name, Device{kind, path});
   uint32_t r = registry_.SetActive(kind, path, true);
   if (r == 0) r = Publish(kind);
-  if (r != 0) devices_.erase(name);  // a device the registry does not show is not served
-  return r;
+  if (r != 0) {
+    devices_.erase(name);  // a device the registry does not show is not served
+    return r;
+  }
+  if (boundAway_.erase(name) != 0) {
+    Device& device = devices_.at(name);
+    device.bound = true;
+    Notify(name, false, device);
+  }
+  return 0;
 }
 
 uint32_t DeviceHub::Unplug(const std::string& name) {
@@ -61,6 +69,8 @@ uint32_t DeviceHub::Unplug(const std::string& name) {
     device.open->ring.MarkDead();
     SignalOpen(*device.open);
   }
+  if (device.bound) boundAway_.insert(name);
+  if (listener_ != nullptr && device.InUse()) listener_->UseChanged(name, false);
   if (const uint32_t r = registry_.SetActive(device.kind, device.path, false); r != 0) return r;
   return Publish(device.kind);
 }

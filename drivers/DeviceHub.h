@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <map>
+#include <set>
 #include <string>
 
 #include "drivers/DeviceUseListener.h"
@@ -32,9 +33,11 @@ class DeviceHub {
 
   explicit DeviceHub(InterfaceRegistry& registry) : registry_(registry) {}
 
-  // 123 for a bad name, 183 when a device of that name is present.
+  // 123 for a bad name, 183 when a device of that name is present. A device that was bound when
+  // it went away comes back bound (and so in use).
   uint32_t Plug(Kind kind, const std::string& name, bool ps2);
-  // 2 when no such device is present. Its open reads 1167 once its ring is drained.
+  // 2 when no such device is present. Its open reads 1167 once its ring is drained; a device in
+  // use is no longer.
   uint32_t Unplug(const std::string& name);
   // 2 for no such device, 13 for records of the other kind.
   uint32_t Queue(Kind kind, const std::string& name, const void* records, uint32_t count);
@@ -65,6 +68,7 @@ class DeviceHub {
 
   InterfaceRegistry& registry_;
   std::map<std::string, Device> devices_;
+  std::set<std::string> boundAway_;  // bound when unplugged
   DeviceUseListener* listener_ = nullptr;
 };
 

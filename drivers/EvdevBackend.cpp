@@ -82,15 +82,14 @@ void EvdevBackend::Add(const std::string& node) {
   const int fd = served->device.Fd();
   served->pump = std::make_unique<EvdevPump>(hub_, fd, keyboard ? name(Kind::kKeyboard) : "",
                                              mouse ? name(Kind::kMouse) : "");
-  if (const uint32_t r = served->pump->Plug(!evdev::IsHid(caps)); r != 0) {
+  if (!Watch(epoll_.Get(), fd)) return;
+  // Served before it is plugged: a device bound before it went away is grabbed as it comes.
+  EvdevPump& pump = *served->pump;
+  const auto added = served_.emplace(fd, std::move(served)).first;
+  if (const uint32_t r = pump.Plug(!evdev::IsHid(caps)); r != 0) {
     std::fprintf(stderr, "vorlixinputd: cannot serve %s (error %u)\n", node.c_str(), r);
-    return;
+    Forget(added);
   }
-  if (!Watch(epoll_.Get(), fd)) {
-    served->pump->Unplug();
-    return;
-  }
-  served_.emplace(fd, std::move(served));
 }
 
 void EvdevBackend::Remove(const std::string& node) {

@@ -17,6 +17,7 @@
 #include <utility>
 
 #include "common/ResultCodes.h"
+#include "drivers/DriveRequest.h"
 #include "platform/devices/FrameSocket.h"
 #include "platform/devices/InputRecords.h"
 
@@ -28,8 +29,6 @@ using platform::Handle;
 namespace {
 
 constexpr size_t kMaxConnections = 256;
-// A peer that sends half a frame holds the service up this long at most.
-constexpr timeval kPeerTimeout{0, 500000};
 
 // Its members may read the event nodes anyway, so the service shows them nothing new.
 constexpr const char* kInputGroup = "input";
@@ -135,16 +134,30 @@ void InputService::Watch(int fd, std::function<void()> onReadable) {
 }
 
 void InputService::Accept() {
-  Handle socket(::accept4(listener_.Get(), nullptr, nullptr, SOCK_CLOEXEC));
-  if (!socket || connections_.size() >= kMaxConnections) return;
-  ::setsockopt(socket.Get(), SOL_SOCKET, SO_RCVTIMEO, &kPeerTimeout, sizeof kPeerTimeout);
-  ::setsockopt(socket.Get(), SOL_SOCKET, SO_SNDTIMEO, &kPeerTimeout, sizeof kPeerTimeout);
-  auto connection = std::make_unique<Connection>();
+  Handle socket(::accept4(listener_.Get(), nullptr, nullptr, SOCK_CLOEXEC | SOCK_NONBLOCK));
+  if (!socket) return;
+  if (connections_.size() >= kMaxConnections) {
+    std::fprintf(stderr, "vorlixinputd: refusing a connection: %zu are open\n", kMaxConnections);
+    return;
+  }
   const ucred peer = PeerCredentials(socket.Get());
+  if (!WithinUserLimit(peer.uid)) return;
+  auto connection = std::make_unique<Connection>();
   connection->uid = peer.uid;
   connection->admitted = Admits(socket.Get(), peer.uid, peer.gid);
   connection->socket = std::move(socket);
   connections_.push_back(std::move(connection));
+}
+
+bool InputService::WithinUserLimit(uid_t uid) {
+  const auto held = static_cast<size_t>(std::count_if(
+      connections_.begin(), connections_.end(), [uid](const auto& c) { return c->uid == uid; }));
+  if (held < options_.maxConnectionsPerUser) return true;
+  if (refusedUsers_.insert(uid).second) {
+    std::fprintf(stderr, "vorlixinputd: refusing connections of uid %u: it holds %zu already\n",
+                 static_cast<unsigned>(uid), held);
+  }
+  return false;
 }
 
 bool InputService::Admits(int socket, uid_t uid, gid_t gid) const {
@@ -154,42 +167,65 @@ bool InputService::Admits(int socket, uid_t uid, gid_t gid) const {
 
 void InputService::Drop(size_t index) {
   if (connections_[index]->open) hub_.Close(*connections_[index]->open);
+  refusedUsers_.erase(connections_[index]->uid);
   connections_.erase(connections_.begin() + static_cast<std::ptrdiff_t>(index));
 }
 
+// Takes what the peer sent so far and serves every whole frame of it; false drops the peer.
 bool InputService::Serve(Connection& connection) {
-  unsigned char payload[protocol::kMaxPayload];
-  Request request{{}, payload, Handle()};
-  const int socket = connection.socket.Get();
-  const uint32_t received =
-      platform::ReceiveFrame(socket, request.header, payload, sizeof payload, request.passedFd);
-  if (received != 0) {
-    if (received == ERROR_INVALID_DATA) platform::SendFrame(socket, received, nullptr, 0);
-    return false;
+  FrameDecoder& decoder = connection.decoder;
+  const ssize_t got = platform::ReceiveWaiting(connection.socket.Get(), decoder.Space(),
+                                               decoder.SpaceSize(), connection.pendingFd);
+  if (got == 0) return false;
+  if (got < 0) return errno == EAGAIN || errno == EINTR;
+  decoder.Received(static_cast<size_t>(got));
+  FrameDecoder::Frame frame;
+  for (;;) {
+    switch (decoder.Next(frame)) {
+      case FrameDecoder::Result::kNeedMore:
+        return true;
+      case FrameDecoder::Result::kBad:
+        platform::SendFrame(connection.socket.Get(), ERROR_INVALID_DATA, nullptr, 0, -1,
+                            frame.header.sequence);
+        return false;
+      case FrameDecoder::Result::kFrame: {
+        // A descriptor travels with the first byte of its frame: whatever came so far is this
+        // frame's.
+        Request request{frame.header, frame.payload, std::move(connection.pendingFd)};
+        if (!ServeFrame(connection, request)) return false;
+        break;
+      }
+    }
   }
+}
+
+bool InputService::ServeFrame(Connection& connection, Request& request) {
+  const int socket = connection.socket.Get();
+  const uint32_t sequence = request.header.sequence;
   if (!connection.admitted) {
-    platform::SendFrame(socket, ERROR_ACCESS_DENIED, nullptr, 0);
+    platform::SendFrame(socket, ERROR_ACCESS_DENIED, nullptr, 0, -1, sequence);
     return false;
   }
   if (request.header.code == protocol::kOpen) return ServeOpen(connection, request);
   const uint32_t result = Dispatch(connection, request);
-  return platform::SendFrame(socket, result, nullptr, 0) == 0;
+  return platform::SendFrame(socket, result, nullptr, 0, -1, sequence) == 0;
 }
 
 bool InputService::ServeOpen(Connection& connection, const Request& request) {
   const int socket = connection.socket.Get();
+  const uint32_t sequence = request.header.sequence;
   if (connection.open || request.header.length > protocol::kMaxOpenName) {
-    platform::SendFrame(socket, ERROR_INVALID_DATA, nullptr, 0);
+    platform::SendFrame(socket, ERROR_INVALID_DATA, nullptr, 0, -1, sequence);
     return false;
   }
   auto open = std::make_unique<DeviceOpen>();
   const std::string name(reinterpret_cast<const char*>(request.payload), request.header.length);
   const uint32_t result = hub_.Open(name, *open);
-  if (result != 0) return platform::SendFrame(socket, result, nullptr, 0) == 0;
+  if (result != 0) return platform::SendFrame(socket, result, nullptr, 0, -1, sequence) == 0;
   const uint32_t recordSize = open->ring.RecordSize();
   const int ringFd = open->ring.Fd();
   connection.open = std::move(open);
-  return platform::SendFrame(socket, 0, &recordSize, sizeof recordSize, ringFd) == 0;
+  return platform::SendFrame(socket, 0, &recordSize, sizeof recordSize, ringFd, sequence) == 0;
 }
 
 uint32_t InputService::Dispatch(Connection& connection, Request& request) {
@@ -253,25 +289,19 @@ uint32_t InputService::Control(const Connection& connection, const Request& requ
 }
 
 uint32_t InputService::Drive(const Request& request) {
-  const uint32_t length = request.header.length;
-  const unsigned char* p = request.payload;
-  if (length < 2 || p[0] > static_cast<uint8_t>(DeviceKind::kMouse)) return ERROR_INVALID_DATA;
-  const auto kind = static_cast<DeviceKind>(p[0]);
+  DriveRequest drive;
+  if (const uint32_t r =
+          ParseDriveRequest(request.header.code, request.payload, request.header.length, drive);
+      r != 0) {
+    return r;
+  }
   switch (request.header.code) {
     case protocol::kPlug:
-      return hub_.Plug(kind, std::string(reinterpret_cast<const char*>(p + 2), length - 2),
-                       p[1] != 0);
+      return hub_.Plug(drive.kind, drive.name, drive.ps2);
     case protocol::kUnplug:
-      return hub_.Unplug(std::string(reinterpret_cast<const char*>(p + 2), length - 2));
-    default: {
-      const uint32_t nameLength = p[1];
-      const uint32_t recordSize = RecordSize(kind);
-      if (nameLength > length - 2 || (length - 2 - nameLength) % recordSize != 0) {
-        return ERROR_INVALID_DATA;
-      }
-      const std::string name(reinterpret_cast<const char*>(p + 2), nameLength);
-      return hub_.Queue(kind, name, p + 2 + nameLength, (length - 2 - nameLength) / recordSize);
-    }
+      return hub_.Unplug(drive.name);
+    default:
+      return hub_.Queue(drive.kind, drive.name, drive.records, drive.count);
   }
 }
 

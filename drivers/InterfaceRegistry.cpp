@@ -30,6 +30,37 @@ std::string InterfaceKey(InterfaceRegistry::Kind kind, std::string path) {
   return ClassKey(kind) + "\\" + path;
 }
 
+// Key names ignore case, device names do not: a path whose plain key holds another path (one
+// differing only in case) goes under this one, where each capital is '^' and its small letter.
+// No path holds '^', so no two paths share it.
+std::string CaseKey(InterfaceRegistry::Kind kind, const std::string& path) {
+  std::string marked;
+  for (const char c : path) {
+    if (c >= 'A' && c <= 'Z') {
+      marked += '^';
+      marked += static_cast<char>(c - 'A' + 'a');
+    } else {
+      marked += c;
+    }
+  }
+  return InterfaceKey(kind, marked);
+}
+
+// Opens the path's key if it is registered: under its plain name unless that holds another path.
+// False when it is not, with `keyPath` where to register it.
+bool OpenRegistered(InterfaceRegistry::Kind kind, const std::string& path, RegistryKey& key,
+                    std::string& keyPath) {
+  for (const std::string& candidate : {InterfaceKey(kind, path), CaseKey(kind, path)}) {
+    keyPath = candidate;
+    if (RegistryKey::Open(candidate, KeyAccess::Full, false, key) != 0) return false;
+    std::string stored;
+    // A key without its path yet is one whose registration did not finish: ours to finish.
+    if (key.ReadString("DevicePath", stored) != 0 || stored == path) return true;
+    key.Close();
+  }
+  return false;
+}
+
 }  // namespace
 
 uint32_t InterfaceRegistry::Start() {
@@ -68,8 +99,8 @@ uint32_t InterfaceRegistry::DeactivateAll(Kind kind) {
 
 uint32_t InterfaceRegistry::SetActive(Kind kind, const std::string& path, bool active) {
   RegistryKey key;
-  const std::string keyPath = InterfaceKey(kind, path);
-  const bool known = RegistryKey::Open(keyPath, KeyAccess::Full, false, key) == 0;
+  std::string keyPath;
+  const bool known = OpenRegistered(kind, path, key, keyPath);
   if (!known) {
     if (const uint32_t r = RegistryKey::Open(keyPath, KeyAccess::Full, true, key); r != 0) {
       return r;

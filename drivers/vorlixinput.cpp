@@ -36,7 +36,8 @@ int Send(uint32_t op, const std::string& payload) {
   if (vorlix::platform::ConnectToInputService(socket) != 0) {
     return Fail("the input service is not running");
   }
-  const uint32_t result = vorlix::platform::Transact(socket.Get(), op, payload.data(),
+  uint32_t sequence = 0;
+  const uint32_t result = vorlix::platform::Transact(socket.Get(), sequence, op, payload.data(),
                                                      static_cast<uint32_t>(payload.size()));
   return result == 0 ? 0 : Fail("the input service refused (error " + std::to_string(result) + ")");
 }

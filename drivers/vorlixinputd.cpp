@@ -1,11 +1,12 @@
 // vorlixinputd: the input service, in the foreground until SIGTERM or SIGINT.
-//   vorlixinputd [--input-dir DIR] [--no-evdev]
+//   vorlixinputd [--input-dir DIR] [--no-evdev] [--max-connections-per-user N]
 // serves the virtual devices of vorlixinput and the keyboards and mice among the event nodes of
-// DIR (/dev/input), unless --no-evdev.
+// DIR (/dev/input), unless --no-evdev, to at most N connections of one user at a time (64).
 #include <sys/signalfd.h>
 
 #include <csignal>
 #include <cstdio>
+#include <cstdlib>
 #include <string>
 
 #include "drivers/EvdevBackend.h"
@@ -17,7 +18,20 @@ namespace {
 struct Options {
   std::string inputDir = "/dev/input";
   bool evdev = true;
+  vorlix::drivers::InputService::Options service;
 };
+
+constexpr const char* kUsage =
+    "usage: vorlixinputd [--input-dir DIR] [--no-evdev] [--max-connections-per-user N]\n";
+
+// A count from 1 to 65536, else false.
+bool ParseLimit(const char* text, size_t& out) {
+  char* end = nullptr;
+  const unsigned long value = std::strtoul(text, &end, 10);
+  if (end == text || *end != '\0' || value < 1 || value > 65536) return false;
+  out = value;
+  return true;
+}
 
 bool Parse(int argc, char** argv, Options& options) {
   for (int i = 1; i < argc; ++i) {
@@ -26,8 +40,11 @@ bool Parse(int argc, char** argv, Options& options) {
       options.evdev = false;
     } else if (argument == "--input-dir" && i + 1 < argc) {
       options.inputDir = argv[++i];
+    } else if (argument == "--max-connections-per-user" && i + 1 < argc &&
+               ParseLimit(argv[i + 1], options.service.maxConnectionsPerUser)) {
+      ++i;
     } else {
-      std::fprintf(stderr, "usage: vorlixinputd [--input-dir DIR] [--no-evdev]\n");
+      std::fprintf(stderr, "%s", kUsage);
       return false;
     }
   }
@@ -46,7 +63,7 @@ int main(int argc, char** argv) {
   sigprocmask(SIG_BLOCK, &stop, nullptr);
   std::signal(SIGPIPE, SIG_IGN);
   const vorlix::platform::Handle stopFd(::signalfd(-1, &stop, SFD_CLOEXEC));
-  vorlix::drivers::InputService service;
+  vorlix::drivers::InputService service(options.service);
   if (!stopFd || service.Start() != 0) return 1;
   vorlix::drivers::EvdevBackend evdev(service.Hub());
   if (options.evdev) {

@@ -3,44 +3,71 @@
 #include <fcntl.h>
 #include <poll.h>
 
+#include <chrono>
 #include <cstring>
+#include <optional>
 #include <utility>
 
 #include "common/ResultCodes.h"
 #include "platform/devices/FrameSocket.h"
 #include "platform/devices/InputRecords.h"
 #include "platform/devices/RecordRing.h"
+#include "platform/devices/ServiceWatch.h"
 
 namespace vorlix::platform {
 
 namespace protocol = input_protocol;
+using Clock = std::chrono::steady_clock;
 
 struct DeviceFile::Impl {
+  std::string name;
   Handle socket;
   RecordRing ring;
+  uint32_t sequence = 0;
+  // What the service was told, told again to a restarted one: the event (0 for none) and the
+  // bind mode (0 for none).
+  int32_t eventFd = 0;
+  uint32_t mode = 0;
+  std::optional<Clock::time_point> lostSince;  // the service went away then
+
+  ~Impl() {
+    if (eventFd != 0) ServiceWatch::Instance().Remove(socket.Get());
+  }
 };
 
 namespace {
 
-// The service never speaks unasked, so a readable or hung-up socket means it has gone.
+// The service speaks only when asked, and a late reply leaves the socket readable: only its end
+// of the connection tells that it is gone.
 bool ServiceGone(int socket) {
-  pollfd p{socket, POLLIN, 0};
-  return ::poll(&p, 1, 0) != 0;
+  pollfd p{socket, POLLRDHUP, 0};
+  return ::poll(&p, 1, 0) != 0 && (p.revents & (POLLRDHUP | POLLHUP | POLLERR)) != 0;
 }
 
 uint32_t OpenRing(int socket, RecordRing& ring) {
   protocol::FrameHeader reply{};
   uint32_t recordSize = 0;
   Handle ringFd;
-  if (ReceiveFrame(socket, reply, &recordSize, sizeof recordSize, ringFd) != 0) {
-    return ERROR_FILE_NOT_FOUND;
-  }
+  const uint32_t received = AwaitReply(socket, 1, reply, &recordSize, sizeof recordSize, ringFd);
+  if (received == ERROR_TIMEOUT) return ERROR_TIMEOUT;
+  if (received != 0) return ERROR_FILE_NOT_FOUND;
   if (reply.code != 0) return reply.code;
   if (reply.length != sizeof recordSize || !ringFd) return ERROR_INVALID_DATA;
   // Only the two record layouts exist; anything else would break every read.
   if (recordSize != kMouseRecordSize && recordSize != kKeyboardRecordSize)
     return ERROR_INVALID_DATA;
   return RecordRing::Attach(std::move(ringFd), recordSize, ring);
+}
+
+uint32_t Connect(const std::string& name, Handle& socket, RecordRing& ring) {
+  if (const uint32_t r = ConnectToInputService(socket); r != 0) {
+    return r == ERROR_TIMEOUT ? r : ERROR_FILE_NOT_FOUND;
+  }
+  if (SendFrame(socket.Get(), protocol::kOpen, name.data(), static_cast<uint32_t>(name.size()), -1,
+                1) != 0) {
+    return ERROR_FILE_NOT_FOUND;
+  }
+  return OpenRing(socket.Get(), ring);
 }
 
 }  // namespace
@@ -61,15 +88,14 @@ uint32_t DeviceFile::Open(const std::string& name, DeviceFile& out) {
   // Composed in 256 bytes with its zero; a longer name is refused, never cut to another's.
   if (name.size() > protocol::kMaxOpenName) return ERROR_INVALID_NAME;
   Handle socket;
-  if (ConnectToInputService(socket) != 0) return ERROR_FILE_NOT_FOUND;
-  if (SendFrame(socket.Get(), protocol::kOpen, name.data(), static_cast<uint32_t>(name.size())) !=
-      0) {
-    return ERROR_FILE_NOT_FOUND;
-  }
   RecordRing ring;
-  if (const uint32_t result = OpenRing(socket.Get(), ring); result != 0) return result;
+  if (const uint32_t r = Connect(name, socket, ring); r != 0) return r;
   out.Close();
-  out.impl_ = new Impl{std::move(socket), std::move(ring)};
+  out.impl_ = new Impl();
+  out.impl_->name = name;
+  out.impl_->socket = std::move(socket);
+  out.impl_->ring = std::move(ring);
+  out.impl_->sequence = 1;
   return 0;
 }
 
@@ -80,10 +106,59 @@ uint32_t DeviceFile::Read(void* buffer, uint32_t size, uint32_t& bytesRead) {
   if (impl_ == nullptr) return ERROR_INVALID_HANDLE;
   RecordRing& ring = impl_->ring;
   const uint32_t count = ring.Pop(buffer, size / ring.RecordSize());
-  if (count == 0 && (ring.IsDead() || ServiceGone(impl_->socket.Get()))) {
-    return ERROR_DEVICE_NOT_CONNECTED;
-  }
   bytesRead = count * ring.RecordSize();
+  if (count != 0) return 0;
+  if (ring.IsDead()) return ERROR_DEVICE_NOT_CONNECTED;
+  if (impl_->lostSince || ServiceGone(impl_->socket.Get())) return Reopen();
+  return 0;
+}
+
+// The service went away under the open: a restarted one is asked for the device again, and is
+// told what the old one knew. Nothing to read meanwhile; 1167 once kReopenWindow has passed.
+uint32_t DeviceFile::Reopen() {
+  const auto now = Clock::now();
+  if (!impl_->lostSince) impl_->lostSince = now;
+  Handle socket;
+  RecordRing ring;
+  if (Connect(impl_->name, socket, ring) == 0) {
+    if (impl_->eventFd != 0) ServiceWatch::Instance().Remove(impl_->socket.Get());
+    impl_->socket = std::move(socket);
+    impl_->ring = std::move(ring);
+    impl_->sequence = 1;
+    if (Restore() == 0) {
+      impl_->lostSince.reset();
+      return 0;
+    }
+    impl_->socket = Handle();  // lets the device go for the next try
+  }
+  return now - *impl_->lostSince > kReopenWindow ? ERROR_DEVICE_NOT_CONNECTED : 0;
+}
+
+uint32_t DeviceFile::Restore() {
+  const int socket = impl_->socket.Get();
+  const int32_t fd = impl_->eventFd;
+  if (fd != 0) {
+    if (const uint32_t r =
+            Transact(socket, impl_->sequence, protocol::kSetEvent, &fd, sizeof fd, fd);
+        r != 0) {
+      return r;
+    }
+    ServiceWatch::Instance().Add(socket, fd);
+  }
+  const uint32_t mode = impl_->mode;
+  return mode == 0 ? 0 : Transact(socket, impl_->sequence, protocol::kSetMode, &mode, sizeof mode);
+}
+
+uint32_t DeviceFile::SetEvent(int32_t fd) {
+  if (fd != 0 && ::fcntl(fd, F_GETFD) < 0) return ERROR_INVALID_HANDLE;
+  const int socket = impl_->socket.Get();
+  if (impl_->eventFd != 0) ServiceWatch::Instance().Remove(socket);
+  impl_->eventFd = 0;
+  const uint32_t r =
+      Transact(socket, impl_->sequence, protocol::kSetEvent, &fd, sizeof fd, fd == 0 ? -1 : fd);
+  if (r != 0 || fd == 0) return r;
+  impl_->eventFd = fd;
+  ServiceWatch::Instance().Add(socket, fd);
   return 0;
 }
 
@@ -97,8 +172,7 @@ uint32_t DeviceFile::Control(uint32_t code, const void* in, uint32_t inSize, voi
       int32_t fd = 0;
       if (inSize != sizeof fd) return ERROR_INVALID_DATA;
       std::memcpy(&fd, in, sizeof fd);
-      if (fd != 0 && ::fcntl(fd, F_GETFD) < 0) return ERROR_INVALID_HANDLE;
-      return Transact(socket, protocol::kSetEvent, &fd, sizeof fd, fd == 0 ? -1 : fd);
+      return SetEvent(fd);
     }
     case IOCTL_INPDEV_GET_QUEUED: {
       const uint32_t queued = impl_->ring.Queued();
@@ -109,10 +183,13 @@ uint32_t DeviceFile::Control(uint32_t code, const void* in, uint32_t inSize, voi
     }
     case IOCTL_INPDEV_SEND_WORD:
       if (inSize != 2) return ERROR_INVALID_DATA;
-      return Transact(socket, protocol::kSendWord, in, inSize);
-    case IOCTL_INPDEV_SET_MODE:
+      return Transact(socket, impl_->sequence, protocol::kSendWord, in, inSize);
+    case IOCTL_INPDEV_SET_MODE: {
       if (inSize != 4) return ERROR_INVALID_DATA;
-      return Transact(socket, protocol::kSetMode, in, inSize);
+      const uint32_t r = Transact(socket, impl_->sequence, protocol::kSetMode, in, inSize);
+      if (r == 0) std::memcpy(&impl_->mode, in, sizeof impl_->mode);
+      return r;
+    }
     default:
       return ERROR_INVALID_DATA;
   }

@@ -1,8 +1,11 @@
 #include "platform/devices/FrameSocket.h"
 
+#include <poll.h>
 #include <sys/socket.h>
 #include <sys/un.h>
 
+#include <cerrno>
+#include <chrono>
 #include <cstring>
 #include <string>
 
@@ -14,9 +17,12 @@ using input_protocol::FrameHeader;
 
 namespace {
 
+using Clock = std::chrono::steady_clock;
+
 constexpr int kMaxPassedFds = 4;
-// The service is trusted, yet a hung one must not hang its callers forever.
-constexpr timeval kReplyTimeout{5, 0};
+// The service is trusted, yet a hung one must not hang its callers forever; this also bounds
+// the connect while its backlog is full and the rest of a frame once its start came.
+constexpr timeval kReplyTimeout{kServiceReplyMs / 1000, (kServiceReplyMs % 1000) * 1000};
 
 void KeepFirstFd(msghdr& message, Handle& passedFd) {
   for (cmsghdr* c = CMSG_FIRSTHDR(&message); c != nullptr; c = CMSG_NXTHDR(&message, c)) {
@@ -34,6 +40,33 @@ void KeepFirstFd(msghdr& message, Handle& passedFd) {
   }
 }
 
+// recvmsg into `buffer`, keeping the first descriptor that came along in passedFd.
+ssize_t ReceiveWithFd(int socket, void* buffer, size_t size, int flags, Handle& passedFd) {
+  iovec part{buffer, size};
+  alignas(cmsghdr) char control[CMSG_SPACE(sizeof(int) * kMaxPassedFds)];
+  msghdr message{};
+  message.msg_iov = &part;
+  message.msg_iovlen = 1;
+  message.msg_control = control;
+  message.msg_controllen = sizeof control;
+  const ssize_t got = ::recvmsg(socket, &message, flags | MSG_CMSG_CLOEXEC);
+  if (got > 0) KeepFirstFd(message, passedFd);
+  return got;
+}
+
+// 0 once the socket is readable, 1460 when the deadline passed first.
+uint32_t AwaitReadable(int socket, Clock::time_point deadline) {
+  for (;;) {
+    const auto left =
+        std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now()).count();
+    if (left <= 0) return ERROR_TIMEOUT;
+    pollfd p{socket, POLLIN, 0};
+    const int ready = ::poll(&p, 1, static_cast<int>(left));
+    if (ready > 0) return 0;
+    if (ready < 0 && errno != EINTR) return ERROR_BROKEN_PIPE;
+  }
+}
+
 }  // namespace
 
 uint32_t ConnectToInputService(Handle& out) {
@@ -44,16 +77,18 @@ uint32_t ConnectToInputService(Handle& out) {
   std::memcpy(address.sun_path, path.c_str(), path.size() + 1);
   Handle socket(::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0));
   if (!socket) return ERROR_TOO_MANY_OPEN_FILES;
-  if (::connect(socket.Get(), reinterpret_cast<const sockaddr*>(&address), sizeof address) != 0) {
-    return ERROR_FILE_NOT_FOUND;
-  }
   ::setsockopt(socket.Get(), SOL_SOCKET, SO_RCVTIMEO, &kReplyTimeout, sizeof kReplyTimeout);
+  ::setsockopt(socket.Get(), SOL_SOCKET, SO_SNDTIMEO, &kReplyTimeout, sizeof kReplyTimeout);
+  if (::connect(socket.Get(), reinterpret_cast<const sockaddr*>(&address), sizeof address) != 0) {
+    return errno == EAGAIN ? ERROR_TIMEOUT : ERROR_FILE_NOT_FOUND;
+  }
   out = std::move(socket);
   return 0;
 }
 
-uint32_t SendFrame(int socket, uint32_t code, const void* payload, uint32_t length, int passFd) {
-  FrameHeader header{code, length};
+uint32_t SendFrame(int socket, uint32_t code, const void* payload, uint32_t length, int passFd,
+                   uint32_t sequence) {
+  FrameHeader header{code, length, sequence};
   iovec parts[2] = {{&header, sizeof header}, {const_cast<void*>(payload), length}};
   msghdr message{};
   message.msg_iov = parts;
@@ -74,16 +109,8 @@ uint32_t SendFrame(int socket, uint32_t code, const void* payload, uint32_t leng
 
 uint32_t ReceiveFrame(int socket, FrameHeader& header, void* payload, uint32_t capacity,
                       Handle& passedFd) {
-  iovec part{&header, sizeof header};
-  alignas(cmsghdr) char control[CMSG_SPACE(sizeof(int) * kMaxPassedFds)];
-  msghdr message{};
-  message.msg_iov = &part;
-  message.msg_iovlen = 1;
-  message.msg_control = control;
-  message.msg_controllen = sizeof control;
-  const ssize_t got = ::recvmsg(socket, &message, MSG_WAITALL | MSG_CMSG_CLOEXEC);
+  const ssize_t got = ReceiveWithFd(socket, &header, sizeof header, MSG_WAITALL, passedFd);
   if (got == 0) return ERROR_BROKEN_PIPE;
-  KeepFirstFd(message, passedFd);
   if (got != static_cast<ssize_t>(sizeof header) || header.length > capacity) {
     return ERROR_INVALID_DATA;
   }
@@ -92,11 +119,42 @@ uint32_t ReceiveFrame(int socket, FrameHeader& header, void* payload, uint32_t c
   return body == static_cast<ssize_t>(header.length) ? 0 : ERROR_INVALID_DATA;
 }
 
-uint32_t Transact(int socket, uint32_t op, const void* payload, uint32_t length, int passFd) {
-  if (SendFrame(socket, op, payload, length, passFd) != 0) return ERROR_DEVICE_NOT_CONNECTED;
+ssize_t ReceiveWaiting(int socket, void* buffer, size_t size, Handle& passedFd) {
+  Handle received;
+  const ssize_t got = ReceiveWithFd(socket, buffer, size, MSG_DONTWAIT, received);
+  if (received) passedFd = std::move(received);
+  return got;
+}
+
+uint32_t AwaitReply(int socket, uint32_t sequence, FrameHeader& header, void* payload,
+                    uint32_t capacity, Handle& passedFd) {
+  const auto deadline = Clock::now() + std::chrono::milliseconds(kServiceReplyMs);
+  unsigned char buffer[input_protocol::kMaxPayload];
+  for (;;) {
+    if (const uint32_t r = AwaitReadable(socket, deadline); r != 0) return r;
+    Handle fd;
+    if (const uint32_t r = ReceiveFrame(socket, header, buffer, sizeof buffer, fd); r != 0) {
+      return r;
+    }
+    if (header.sequence != sequence) continue;  // the late answer to a request given up on
+    if (header.length > capacity) return ERROR_INVALID_DATA;
+    if (header.length != 0) std::memcpy(payload, buffer, header.length);
+    passedFd = std::move(fd);
+    return 0;
+  }
+}
+
+uint32_t Transact(int socket, uint32_t& sequence, uint32_t op, const void* payload, uint32_t length,
+                  int passFd) {
+  ++sequence;
+  if (SendFrame(socket, op, payload, length, passFd, sequence) != 0) {
+    return ERROR_DEVICE_NOT_CONNECTED;
+  }
   FrameHeader reply{};
   Handle ignored;
-  if (ReceiveFrame(socket, reply, nullptr, 0, ignored) != 0) return ERROR_DEVICE_NOT_CONNECTED;
+  const uint32_t received = AwaitReply(socket, sequence, reply, nullptr, 0, ignored);
+  if (received == ERROR_TIMEOUT) return ERROR_TIMEOUT;
+  if (received != 0) return ERROR_DEVICE_NOT_CONNECTED;
   return reply.code;
 }
 

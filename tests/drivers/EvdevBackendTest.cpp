@@ -248,12 +248,36 @@ TEST_F(DeviceUseTest, BoundDeviceStaysGrabbedUntilSetFree) {
   EXPECT_EQ(grabber_.calls, (Calls{"k1 grab", "k1 release"}));
 }
 
-TEST_F(DeviceUseTest, CloseAfterUnplugAsksNothing) {
+// The grab goes with the device: a device unplugged while open is released then, and its
+// later close asks nothing more.
+TEST_F(DeviceUseTest, UnplugReleasesAndCloseAfterItAsksNothing) {
   DeviceOpen open;
   ASSERT_EQ(Open(open), 0u);
   ASSERT_EQ(hub_.Unplug("k1"), 0u);
+  EXPECT_EQ(grabber_.calls, (Calls{"k1 grab", "k1 release"}));
   hub_.Close(open);
-  EXPECT_EQ(grabber_.calls, Calls{"k1 grab"});
+  EXPECT_EQ(grabber_.calls, (Calls{"k1 grab", "k1 release"}));
+}
+
+// A bound device that goes away and comes back is bound again, and grabbed as it comes; one
+// that was free comes back free.
+TEST_F(DeviceUseTest, BoundDeviceComesBackBound) {
+  ASSERT_EQ(hub_.Plug(Kind::kKeyboard, "k2", false), 0u);
+  DeviceOpen open;
+  ASSERT_EQ(Open(open), 0u);
+  hub_.SetBound(open, true);
+  hub_.Close(open);
+  ASSERT_EQ(hub_.Unplug("k1"), 0u);
+  ASSERT_EQ(hub_.Unplug("k2"), 0u);
+  ASSERT_EQ(hub_.Plug(Kind::kKeyboard, "k1", false), 0u);
+  ASSERT_EQ(hub_.Plug(Kind::kKeyboard, "k2", false), 0u);
+  EXPECT_EQ(grabber_.calls, (Calls{"k1 grab", "k1 release", "k1 grab"}));
+
+  DeviceOpen again;
+  ASSERT_EQ(Open(again), 0u);
+  hub_.SetBound(again, false);
+  hub_.Close(again);
+  EXPECT_EQ(grabber_.calls, (Calls{"k1 grab", "k1 release", "k1 grab", "k1 release"}));
 }
 
 }  // namespace

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <signal.h>
+
 #include <string>
 #include <vector>
 
@@ -30,6 +32,13 @@ class InputServiceTest : public InputServiceFixture {
       units.insert(units.end(), buffer, buffer + count * kUnitSize);
     }
     return units;
+  }
+
+  // Plugs m1 and opens it with `arrived` as its event.
+  static void OpenM1(TZephMou& mouse, const Event& arrived) {
+    Tool("plug mouse m1");
+    ASSERT_EQ(mouse.OpenById(mouse.GetDeviceList().at(0).Id), 0u);
+    ASSERT_EQ(mouse.AttachEvent(&arrived), 0u);
   }
 };
 
@@ -109,6 +118,56 @@ TEST_F(InputServiceTest, ReadWaitsOnItsOwnEvent) {
   ASSERT_EQ(mouse.Read(4, buffer, kGenerous, count), 0u);
   ASSERT_EQ(count, 1u);
   EXPECT_EQ(Bytes(buffer, buffer + kUnitSize), MouseUnit(5, -3, 0, 0x0001));
+}
+
+// A reader as the client is one: it waits on its event, resets it and reads. The service dies and
+// a new one comes up under it; the handle opens its device there, with its event, and reads on.
+TEST_F(InputServiceTest, AHandleReadsOnAcrossARestartOfTheService) {
+  TZephMou mouse;
+  Event arrived(Event::Reset::Manual);
+  OpenM1(mouse, arrived);
+  ASSERT_EQ(::kill(service_.Pid(), SIGKILL), 0);
+  ASSERT_EQ(service_.Wait(kGenerous), 0u);
+  StartService();
+  Tool("plug mouse m1");
+
+  const Event* events[] = {&arrived};
+  uint8_t buffer[8 * kUnitSize];
+  Bytes units;
+  for (int attempt = 0; attempt < 50 && units.empty(); ++attempt) {
+    Tool("move m1 5 -3");
+    if (platform::WaitAny(events, 200) != 0) continue;
+    arrived.ResetEvent();
+    uint32_t count = 0;
+    ASSERT_EQ(mouse.Read(8, buffer, 0, count), 0u) << "attempt " << attempt;
+    units.assign(buffer, buffer + count * kUnitSize);
+  }
+  ASSERT_FALSE(units.empty()) << "nothing was read from the new service";
+  EXPECT_EQ(Bytes(units.begin(), units.begin() + kUnitSize), MouseUnit(5, -3, 0, 0x0001));
+  EXPECT_TRUE(mouse.IsOpen());
+}
+
+// A device unplugged under its reader wakes it, gives it what was queued and then its loss, and
+// nothing after: its event stays quiet even when a device of that name comes back and is used.
+TEST_F(InputServiceTest, AnUnpluggedDeviceGivesItsLossOnceAndThenStaysQuiet) {
+  TZephMou mouse;
+  Event arrived(Event::Reset::Manual);
+  OpenM1(mouse, arrived);
+  Tool("move m1 1 1");
+  Tool("unplug m1");
+  const Event* events[] = {&arrived};
+  ASSERT_EQ(platform::WaitAny(events, kGenerous), 0) << "the reader was not woken";
+  arrived.ResetEvent();
+  uint8_t buffer[4 * kUnitSize];
+  uint32_t count = 0;
+  EXPECT_EQ(mouse.Read(4, buffer, 0, count), 0u);
+  EXPECT_EQ(count, 1u);
+  EXPECT_EQ(mouse.Read(4, buffer, 0, count), 1167u);
+  EXPECT_EQ(count, 0u);
+
+  Tool("plug mouse m1");
+  Tool("move m1 2 2");
+  EXPECT_FALSE(arrived.IsSet()) << "the lost open was woken again";
 }
 
 }  // namespace

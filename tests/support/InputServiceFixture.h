@@ -23,10 +23,13 @@ class InputServiceFixture : public ::testing::Test {
   void SetUp() override { StartService(); }
   void TearDown() override { StopService(); }
 
+  // Options of vorlixinputd beyond --no-evdev.
+  virtual std::string ServiceOptions() const { return ""; }
+
   void StartService() {
     using platform::PriorityClass;
     // Real devices stay out of tests: only the virtual ones of vorlixinput are served.
-    ASSERT_EQ(platform::Process::Spawn(VORLIXINPUTD, "vorlixinputd --no-evdev",
+    ASSERT_EQ(platform::Process::Spawn(VORLIXINPUTD, "vorlixinputd --no-evdev " + ServiceOptions(),
                                        PriorityClass::Normal, service_),
               0u);
     platform::Handle probe;
