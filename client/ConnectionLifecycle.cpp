@@ -207,13 +207,24 @@ void TTermWindow::HeartBeatTimerTimer() {
   ConnectionTimedOut();
 }
 
+// A time-out or an error has ended the attempt, and the control's report of its progress was
+// queued behind that end: the control is told once more to let go, and the reason on screen and
+// the state stay.
+bool TTermWindow::DropLateReport() {
+  if (FState != DISCONNECTED_BY_TIMEOUT && FState != DISCONNECTED_BY_ERROR) return false;
+  TSClient->Disconnect();
+  return true;
+}
+
 void TTermWindow::TSClientConnecting() {
+  if (DropLateReport()) return;
   ShowControl(true);
   ShowMsg(kMsgInformation, LoadStr(1040), false);
   FState = CONNECTING;
 }
 
 void TTermWindow::TSClientConnected() {
+  if (DropLateReport()) return;
   ShowMsg(kMsgHide, "", false);
   if (FState >= START_CONNECT) {
     FAlive = true;
@@ -225,6 +236,7 @@ void TTermWindow::TSClientConnected() {
 }
 
 void TTermWindow::TSClientLoginComplete() {
+  if (DropLateReport()) return;
   ShowMsg(kMsgHide, "", false);
   if (FState >= CONNECTED) {
     FSessionId = 0;

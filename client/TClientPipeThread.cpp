@@ -1,31 +1,64 @@
 #include "client/TClientPipeThread.h"
 
-#include <memory>
-#include <thread>
+#include <poll.h>
+#include <unistd.h>
+
+#include <cerrno>
 
 #include "common/ResultCodes.h"
 #include "platform/system/Pipe.h"
 
 namespace vorlix {
 
-void TClientPipeThread::Start(int pipeIn, int pipeOut, PipeCommandTarget& target) {
-  auto* thread = new TClientPipeThread(pipeIn, pipeOut, target);
-  std::thread([thread] {
-    std::unique_ptr<TClientPipeThread> owned(thread);
-    owned->Execute();
-  }).detach();
+TClientPipeThread::TClientPipeThread(int pipeIn, int pipeOut, PipeCommandTarget& target)
+    : pipeIn_(pipeIn), pipeOut_(pipeOut), target_(target), thread_([this] { Execute(); }) {}
+
+TClientPipeThread::~TClientPipeThread() { Stop(); }
+
+void TClientPipeThread::Stop() {
+  stop_.Set();
+  if (thread_.joinable()) thread_.join();
 }
 
 void TClientPipeThread::Execute() {
   bool quit = false;
-  while (!quit && pipeIn_ != -1) {
-    size_t read = 0;
-    if (platform::ReadWhole(pipeIn_, &FPipeMsg, sizeof FPipeMsg, read) != 0) break;
+  while (!quit && pipeIn_ >= 0) {
+    if (!ReadRequest()) break;
     FPipeMsg = Serve(FPipeMsg, target_, quit);
-    size_t written = 0;
-    if (pipeOut_ != -1) platform::WriteWhole(pipeOut_, &FPipeMsg, sizeof FPipeMsg, written);
+    if (stop_.IsSet()) return;
+    WriteReply();
   }
-  target_.PipeEnded();
+  if (!stop_.IsSet()) target_.PipeEnded();
+}
+
+bool TClientPipeThread::ReadRequest() {
+  auto* bytes = reinterpret_cast<char*>(&FPipeMsg);
+  size_t read = 0;
+  while (read < sizeof FPipeMsg) {
+    if (!WaitReady(pipeIn_, POLLIN)) return false;
+    const ssize_t n = ::read(pipeIn_, bytes + read, sizeof FPipeMsg - read);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) return false;
+    read += static_cast<size_t>(n);
+  }
+  return true;
+}
+
+// A manager that reads no replies fills the pipe; the write then waits, but never past Stop.
+void TClientPipeThread::WriteReply() {
+  if (pipeOut_ < 0 || !WaitReady(pipeOut_, POLLOUT)) return;
+  size_t written = 0;
+  platform::WriteWhole(pipeOut_, &FPipeMsg, sizeof FPipeMsg, written);
+}
+
+bool TClientPipeThread::WaitReady(int fd, short events) const {
+  // A closed or broken pipe counts as ready: the read or write that follows reports it.
+  pollfd fds[] = {{fd, events, 0}, {stop_.Fd(), POLLIN, 0}};
+  int ready = 0;
+  do {
+    ready = ::poll(fds, 2, -1);
+  } while (ready < 0 && errno == EINTR);
+  return ready > 0 && fds[1].revents == 0;
 }
 
 PipeMsg TClientPipeThread::Serve(const PipeMsg& request, PipeCommandTarget& target, bool& quit) {

@@ -1,14 +1,17 @@
 #pragma once
 
 #include <cstdint>
+#include <thread>
 
 #include "common/PipeProtocol.h"
+#include "platform/system/Event.h"
 
 namespace vorlix {
 
 // What the command thread needs of the client window. State and AppendSymbols are called on the
 // command thread itself; RunOnMain runs a command's action on the main thread and returns only
-// after it ran; PipeEnded is called once, from the command thread, after the loop has ended.
+// after it ran (or once the window stops waiting for it); PipeEnded is called once, from the
+// command thread, after the loop has ended by the pipe or by CMD_QUIT.
 class PipeCommandTarget {
  public:
   virtual ~PipeCommandTarget() = default;
@@ -19,25 +22,39 @@ class PipeCommandTarget {
 };
 
 // Serves the manager's commands: reads 8-byte requests from the command pipe (however the
-// bytes arrive), answers each on the reply pipe, until CMD_QUIT or a failed read. Runs on a
-// thread of its own that frees itself when it ends.
+// bytes arrive), answers each on the reply pipe, until CMD_QUIT, a failed read or Stop. Runs on
+// a thread of its own, which the object owns: destroying it stops and joins the thread.
 class TClientPipeThread {
  public:
-  // Starts the thread; pipeIn -1 ends it at once, pipeOut -1 drops the replies.
-  static void Start(int pipeIn, int pipeOut, PipeCommandTarget& target);
+  // Starts the thread; a pipeIn of -1 (or any negative) ends it at once, a negative pipeOut
+  // drops the replies.
+  TClientPipeThread(int pipeIn, int pipeOut, PipeCommandTarget& target);
+  ~TClientPipeThread();
+  TClientPipeThread(const TClientPipeThread&) = delete;
+  TClientPipeThread& operator=(const TClientPipeThread&) = delete;
+
+  // Ends the loop wherever it waits for a pipe and joins the thread; PipeEnded is then not
+  // called, and the target is not used once Stop has returned. A RunOnMain under way must
+  // return by itself first. Safe to call more than once.
+  void Stop();
 
   // The reply to one request (the command echoed, its result); `quit` is set by CMD_QUIT.
   static PipeMsg Serve(const PipeMsg& request, PipeCommandTarget& target, bool& quit);
 
  private:
-  TClientPipeThread(int pipeIn, int pipeOut, PipeCommandTarget& target)
-      : pipeIn_(pipeIn), pipeOut_(pipeOut), target_(target) {}
   void Execute();
+  // Fills FPipeMsg; false on a failed read, a broken pipe or Stop.
+  bool ReadRequest();
+  void WriteReply();
+  // Waits until `fd` is ready for `events`; false once Stop was asked for or the wait failed.
+  bool WaitReady(int fd, short events) const;
 
   int pipeIn_;
   int pipeOut_;
   PipeCommandTarget& target_;
   PipeMsg FPipeMsg;
+  platform::Event stop_;
+  std::thread thread_;
 };
 
 }  // namespace vorlix

@@ -4,6 +4,7 @@
 #include <QCoreApplication>
 #include <QGridLayout>
 #include <QShowEvent>
+#include <optional>
 
 #include "client/Background.h"
 #include "client/CursorDrawing.h"
@@ -26,8 +27,6 @@ namespace {
 
 constexpr const char* kSettingsKey = "Software\\Brackenholt\\Vorlix";
 constexpr int32_t kDefaultTimeoutMs = 60000;
-constexpr size_t kManagerArgs = 7;
-constexpr size_t kStandaloneArgs = 9;
 
 // The two signed 16-bit halves of CMD_SET_DEVICES' value: keyboard low, mouse high.
 int32_t LowId(uint32_t value) { return static_cast<int16_t>(value & 0xFFFF); }
@@ -92,20 +91,22 @@ void TTermWindow::FormCreate() {
   TSClient->Widget()->hide();
   FChannelLock = std::make_unique<std::mutex>();
   FChannelName = u"Vorlix";
-  if (args_.size() < kManagerArgs) {
-    platform::MessageDlg(LoadStr(75), platform::MsgDlgType::mtError, platform::mbAbort);
-    terminated_ = true;
-    return;
-  }
+  std::optional<ClientArguments> parsed;
   try {
-    if (!ParseArguments()) return;
+    parsed = ClientArguments::Parse(args_);
   } catch (const EConvertError& error) {
     platform::ShowException(error.what());
     return;
   }
+  if (!parsed) {
+    platform::MessageDlg(LoadStr(75), platform::MsgDlgType::mtError, platform::mbAbort);
+    terminated_ = true;
+    return;
+  }
+  ApplyArguments(*parsed);
   // Set before the command thread runs: a pipe that breaks at once must leave it true.
   if (!FStandalone) FCanClose = false;
-  TClientPipeThread::Start(FPipeIn, FPipeOut, *this);
+  FPipeThread = std::make_unique<TClientPipeThread>(FPipeIn, FPipeOut, *this);
   FKbdEvent = std::make_unique<platform::Event>(platform::Event::Reset::Manual);
   FMouEvent = std::make_unique<platform::Event>(platform::Event::Reset::Manual);
   FInputThread = std::make_unique<TInputThread>(
@@ -118,28 +119,23 @@ void TTermWindow::FormCreate() {
   SendHandshake(0);
 }
 
-bool TTermWindow::ParseArguments() {
-  StrToInt(args_[0]);  // the workplace number: checked, not needed here
-  const int32_t top = StrToInt(args_[1]);
-  const int32_t left = StrToInt(args_[2]);
-  const int32_t height = StrToInt(args_[3]);
-  const int32_t width = StrToInt(args_[4]);
-  setGeometry(left, top, width, height);
+// The workplace number is checked by the parse and not needed here.
+void TTermWindow::ApplyArguments(const ClientArguments& parsed) {
+  setGeometry(parsed.Left, parsed.Top, parsed.Width, parsed.Height);
   if (CursorDrawing* drawing = CursorDrawing::Instance()) {
-    drawing->Cursor.LimitX = this->width();
-    drawing->Cursor.LimitY = this->height();
+    drawing->Cursor.LimitX = width();
+    drawing->Cursor.LimitY = height();
   }
-  FPipeIn = StrToInt(args_[5]);
-  FPipeOut = StrToInt(args_[6]);
+  FPipeIn = parsed.PipeIn;
+  FPipeOut = parsed.PipeOut;
   TSClient->SetServer(std::u16string(FHostName.begin(), FHostName.end()));
-  TSClient->SetDesktopWidth(width);
-  TSClient->SetDesktopHeight(height);
-  if (args_.size() == kStandaloneArgs) {
-    FKbdId = StrToInt(args_[7]);
-    FMouId = StrToInt(args_[8]);
+  TSClient->SetDesktopWidth(parsed.Width);
+  TSClient->SetDesktopHeight(parsed.Height);
+  if (parsed.Standalone) {
+    FKbdId = parsed.KbdId;
+    FMouId = parsed.MouId;
     FStandalone = true;
   }
-  return true;
 }
 
 void TTermWindow::ConfigureControl() {
@@ -171,6 +167,7 @@ void TTermWindow::FormShow() {
 // Also runs when FormCreate stopped early or raised: the input thread must end before the events
 // it waits on go away.
 void TTermWindow::FormDestroy() {
+  StopPipeThread();
   DetachDisplayWindow();
   if (FInputThread) FInputThread->TerminateAndWait();
   FInputThread.reset();
@@ -212,10 +209,12 @@ std::string TTermWindow::Symbols() const {
 }
 
 uint32_t TTermWindow::RunOnMain(uint32_t command, uint32_t value) {
-  uint32_t result = 0;
-  QMetaObject::invokeMethod(
-      this, [&] { result = RunCommand(command, value); }, Qt::BlockingQueuedConnection);
-  return result;
+  return FMainCall.Run([this, command, value] { return RunCommand(command, value); }, E_FAIL);
+}
+
+void TTermWindow::StopPipeThread() {
+  FMainCall.Cancel();
+  FPipeThread.reset();
 }
 
 uint32_t TTermWindow::RunCommand(uint32_t command, uint32_t value) {
@@ -290,8 +289,16 @@ void TTermWindow::showEvent(QShowEvent* event) {
   if (!event->spontaneous()) FormShow();
 }
 
+// The window is the program's main form: closing it ends the client. A tool window does not
+// count for Qt's last-window rule, so the client quits by itself.
 void TTermWindow::closeEvent(QCloseEvent* event) {
-  FormCloseQuery() ? event->accept() : event->ignore();
+  if (!FormCloseQuery()) {
+    event->ignore();
+    return;
+  }
+  event->accept();
+  StopPipeThread();
+  QCoreApplication::quit();
 }
 
 }  // namespace vorlix

@@ -8,7 +8,9 @@
 #include <string>
 #include <vector>
 
+#include "client/ClientArguments.h"
 #include "client/ConnectionState.h"
+#include "client/MainThreadCall.h"
 #include "client/TClientPipeThread.h"
 #include "client/TInputThread.h"
 #include "common/ChannelProtocol.h"
@@ -30,7 +32,8 @@ class TMouseSelect;
 // reads the command line, sets up the control and its channel, starts the command and input
 // threads and tells the manager it is ready. It runs one connection at a time: a session starts
 // on Ctrl+Alt+Del from the workplace's keyboard (or CMD_CONNECT), the three timers watch it, and
-// the message window tells why it ended. GUI thread, except where PipeCommandTarget says.
+// the message window tells why it ended. It owns its command thread and stops it when it closes
+// or goes. GUI thread, except where PipeCommandTarget says.
 class TTermWindow : public QWidget, public PipeCommandTarget {
  public:
   // `args`: the command-line arguments after the program name.
@@ -91,7 +94,9 @@ class TTermWindow : public QWidget, public PipeCommandTarget {
   void closeEvent(QCloseEvent* event) override;
 
  private:
-  bool ParseArguments();
+  void ApplyArguments(const ClientArguments& parsed);
+  // Ends the command thread: a command waiting for the main thread gets no answer.
+  void StopPipeThread();
   void ConfigureControl();
   void WireControlEvents();
   void ShowControl(bool show);
@@ -106,6 +111,8 @@ class TTermWindow : public QWidget, public PipeCommandTarget {
   void TSClientFatalError(int32_t ErrorCode);
   void TSClientChannelReceivedData(const std::u16string& chanName, const std::string& bytes);
   void EndOnControlReport();
+  // True for a report of an attempt the client has ended itself; the control lets go again.
+  bool DropLateReport();
   void ConTimerTimer();
   void HeartBeatTimerTimer();
   void CtrAltDelTimerTimer();
@@ -126,6 +133,8 @@ class TTermWindow : public QWidget, public PipeCommandTarget {
   platform::IMsTscAdvancedSettings* FAdvancedSettings = nullptr;
   platform::IMsTscSecuredSettings* FSecuredSettings = nullptr;
   std::unique_ptr<TInputThread> FInputThread;
+  MainThreadCall FMainCall{this};
+  std::unique_ptr<TClientPipeThread> FPipeThread;
   TZephKbd FKbd;
   TZephMou FMou;
   // The send buffer: the byte count right before the message makes it a length-prefixed string

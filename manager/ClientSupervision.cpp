@@ -16,12 +16,19 @@ using platform::Handle;
 constexpr uint32_t kReadyWaitMs = 1000;
 constexpr uint32_t kQuitWaitMs = 1000;
 
-// Reads one whole message; a reply that never comes ends the workplace's pipes.
-bool ReadReply(TMonitorInfo& m, PipeMsg& reply) {
+// How long the reply to a request may take.
+uint32_t ReplyWithinMs(uint32_t command, uint32_t value) {
+  const bool commandThreadAnswers = command == CMD_GET_STATE || command == CMD_QUIT ||
+                                    (command == CMD_MOUSE_SYMBOLS && value != 0);
+  return commandThreadAnswers ? kCommandThreadReplyMs : kReplyTimeoutMs;
+}
+
+// Reads one whole message; a reply that does not come in time ends the workplace's pipes.
+bool ReadReply(TMonitorInfo& m, PipeMsg& reply, uint32_t withinMs) {
   if (!m.ReplyPipe) return false;
   size_t read = 0;
   const uint32_t error =
-      platform::ReadWholeWithin(m.ReplyPipe.Get(), &reply, sizeof reply, read, kReplyTimeoutMs);
+      platform::ReadWholeWithin(m.ReplyPipe.Get(), &reply, sizeof reply, read, withinMs);
   if (error == ERROR_TIMEOUT) {
     m.ReplyPipe.Reset();
     m.CommandPipe.Reset();
@@ -65,7 +72,9 @@ uint32_t ClientRequest(std::vector<TMonitorInfo>& monitors, uint32_t workplace, 
   }
   if (!wait) return 0;
   PipeMsg reply;
-  if (!ReadReply(m, reply) || reply.Command != command) return E_PIPE_EXCHANGE_FAILED;
+  if (!ReadReply(m, reply, ReplyWithinMs(command, value)) || reply.Command != command) {
+    return E_PIPE_EXCHANGE_FAILED;
+  }
   return reply.Value;
 }
 
@@ -100,7 +109,8 @@ bool StartClients(std::vector<TMonitorInfo>& monitors, const std::string& homeDi
   bool allReady = true;
   for (TMonitorInfo& m : monitors) {
     PipeMsg ready;
-    const bool ok = ReadReply(m, ready) && ready.Command == CMD_READY && ready.Value == 0;
+    const bool ok =
+        ReadReply(m, ready, kReplyTimeoutMs) && ready.Command == CMD_READY && ready.Value == 0;
     allReady = allReady && ok;
   }
   return allReady;

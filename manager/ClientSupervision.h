@@ -17,11 +17,17 @@ inline constexpr const char* kClientProgram = "vorlixcln";
 std::string BuildClientCommandLine(const std::string& program, uint32_t workplace,
                                    const platform::Rect& rect, int commandRead, int replyWrite);
 
+// The client's command thread answers the state, the quit and the mouse symbols by itself, at
+// once: a client that takes longer than this over them has stopped (or hangs), and the grid's
+// tick must not wait for it much longer than the tick itself.
+inline constexpr uint32_t kCommandThreadReplyMs = 1000;
+
 // Sends {command, value} and, when asked to wait, returns the reply's result, else 0; or
 // 0xE000001F (no such workplace), 0xE0000020 (no client), 0xE000001E (a pipe end missing),
 // 0xE000001D (write or read failed or fell short, or another command was echoed). A reply that
-// does not come within kReplyTimeoutMs closes the workplace's pipes, so later requests fail at
-// once.
+// does not come within kCommandThreadReplyMs (the commands the command thread answers) or
+// kReplyTimeoutMs (the others) closes the workplace's pipes, so later requests fail at once and
+// the client, once it runs again, ends.
 uint32_t ClientRequest(std::vector<TMonitorInfo>& monitors, uint32_t workplace, uint32_t command,
                        bool wait, uint32_t value);
 

@@ -26,6 +26,7 @@
 #include "platform/rdp/EOleSysError.h"
 #include "platform/registry/ERegistryException.h"
 #include "platform/registry/TRegistry.h"
+#include "platform/system/Companions.h"
 #include "platform/system/Privilege.h"
 #include "platform/ui/MessageDlg.h"
 #include "ui_ZephonUsbMain.h"
@@ -171,7 +172,7 @@ void TZephUsbMain::ReadSettings() {
 }
 
 void TZephUsbMain::InstallHooks() {
-  void* library = ::dlopen(kHooksLibrary, RTLD_NOW);
+  void* library = ::dlopen(platform::CompanionPath(kHooksLibrary).c_str(), RTLD_NOW);
   if (library == nullptr) return;
   platform::HOOKPROC* procs[] = {&CbtProc, &MouseProc, &KbdProc};
   platform::HHOOK* hooks[] = {&CbtHook, &MouseHook, &KbdHook};

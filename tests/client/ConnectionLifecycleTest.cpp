@@ -6,6 +6,7 @@
 #include <functional>
 #include <optional>
 #include <tuple>
+#include <utility>
 
 #include "client/CursorDrawing.h"
 #include "client/TClientMsgForm.h"
@@ -202,6 +203,46 @@ TEST_F(ConnectionLifecycleTest, HeartbeatOfZeroNeverFiresASilentAgentOtherwiseEn
   PressCtrlAltDel();
   ExpectEnd(DISCONNECTED_BY_TIMEOUT);
   EXPECT_EQ(msgForm_.Lines(), (Lines{"Connection has broken by timeout", kPrompt}));
+}
+
+// The control's reports of an attempt's progress can come queued behind the end the client gave
+// it itself; they change neither the state nor the reason on screen.
+TEST_F(ConnectionLifecycleTest, LateReportsOfAnAttemptTheClientEndedLeaveItsReasonOnScreen) {
+  const struct {
+    const char* options;
+    uint32_t budget;
+    int state;
+    Lines lines;
+  } ends[] = {
+      {"--logon-delay 5000",
+       0,
+       DISCONNECTED_BY_TIMEOUT,
+       {"Connection has broken by timeout", kPrompt}},
+      {"--status 0x1",
+       60000,
+       DISCONNECTED_BY_ERROR,
+       {"Internal error at the session side=1", kPrompt}},
+  };
+  for (const auto& end : ends) {
+    Start(end.options, end.budget);
+    PressCtrlAltDel();
+    ExpectEnd(end.state);
+    platform::TMsTscAx& control = *window_->Control();
+    const std::pair<const char*, std::function<void()>> reports[] = {
+        {"connecting", control.OnConnecting},
+        {"connected", control.OnConnected},
+        {"logged on", control.OnLoginComplete},
+        {"disconnected", [&control] { control.OnDisconnected(1); }},
+    };
+    for (const auto& [name, report] : reports) {
+      report();
+      RunFor(200ms);
+      EXPECT_EQ(State(), end.state) << end.options << ", " << name;
+      EXPECT_EQ(msgForm_.Lines(), end.lines) << end.options << ", " << name;
+      EXPECT_TRUE(msgForm_.isVisible()) << end.options << ", " << name;
+      EXPECT_FALSE(control.Widget()->isVisible()) << end.options << ", " << name;
+    }
+  }
 }
 
 TEST_F(ConnectionLifecycleTest, AgentFailureFlagsEndTheAttemptWithTheirTexts) {

@@ -1,5 +1,7 @@
 // Before Xlib, whose macros break it.
 #include <gtest/gtest.h>
+#include <signal.h>
+#include <unistd.h>
 
 #include <chrono>
 #include <optional>
@@ -33,13 +35,15 @@ class ClientSession : public InputServiceFixture {
     Tool("plug keyboard kbd");
     Tool("plug mouse mou");
   }
-  void StartClient(const TestServer& server) {
+  // The settings name the server, and the heartbeat's interval.
+  void StartClient(const TestServer& server, int32_t lostTimeout = 60000) {
     platform::RegistryKey key;
     ASSERT_EQ(platform::RegistryKey::Open("Software\\Brackenholt\\Vorlix",
                                           platform::KeyAccess::Full, true, key),
               0u);
     const std::u16string address = server.Address();
     key.WriteString("TsHostName", std::string(address.begin(), address.end()));
+    key.WriteInteger("LostConnectionTimeOut", lostTimeout);
     std::string error;
     ASSERT_TRUE(client_.emplace().Start("1 0 800 480 640", "0 0", error)) << error;
   }
@@ -86,6 +90,47 @@ TEST_F(ClientSession, CtrlAltDelOnItsKeyboardConnectsAndTheMonitorShowsTheSessio
   EXPECT_EQ(Request(CMD_SET_DEVICES, 0), 0u);
   EXPECT_EQ(Request(CMD_CONNECT), 0u);
   EXPECT_TRUE(WaitFor([&] { return Request(CMD_GET_STATE) == 6; }));
+}
+
+// A server that dies closes the connection, and the control reports its end; one that only
+// falls silent is found out by the heartbeat.
+TEST_F(ClientSession, ASessionWhoseServerDiesOrFallsSilentEndsAndTheWorkplaceCanConnectAgain) {
+  const struct {
+    int signal;
+    uint32_t state;
+  } cases[] = {{SIGKILL, 2}, {SIGSTOP, 0}};
+  for (const auto& c : cases) {
+    TestServer server(root_.Path());
+    ASSERT_TRUE(server.Ok());
+    StartClient(server, 2000);
+    ASSERT_EQ(Request(CMD_CONNECT), 0u);
+    ASSERT_TRUE(WaitFor([&] { return Request(CMD_GET_STATE) == 6; })) << c.signal;
+
+    const auto servers = ChildrenRunning(::getpid(), "vorlix-testserver");
+    ASSERT_EQ(servers.size(), 1u);
+    ::kill(servers.front(), c.signal);
+    EXPECT_TRUE(WaitFor([&] { return Request(CMD_GET_STATE) == c.state; }))
+        << "signal " << c.signal << ", state " << Request(CMD_GET_STATE);
+    ::kill(servers.front(), SIGKILL);
+    EXPECT_EQ(Request(CMD_CONNECT), 0u) << "signal " << c.signal;
+  }
+}
+
+TEST_F(ClientSession, AStandaloneClientWithoutPipesEndsWhenItsWindowIsClosed) {
+  platform::Process client;
+  ASSERT_EQ(platform::Process::Spawn(std::string(BIN_DIR) + "/vorlixcln",
+                                     "vorlixcln 1 0 800 480 640 -1 -1 0 0",
+                                     platform::PriorityClass::Normal, client),
+            0u);
+  ASSERT_TRUE(WaitFor([] { return !MappedWindows("TermWindow").empty(); }))
+      << "the client's window never showed";
+  EXPECT_EQ(CloseWindows("TermWindow"), 1);
+  EXPECT_EQ(client.Wait(20000), 0u) << "the client lives on after its window was closed";
+  EXPECT_EQ(client.ExitCode(), 0u);
+  if (client.Wait(0) != 0) {
+    ::kill(client.Pid(), SIGKILL);
+    client.Wait(platform::kInfinite);
+  }
 }
 
 }  // namespace

@@ -5,6 +5,7 @@
 #include <dirent.h>
 #include <signal.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -100,10 +101,11 @@ bool IsAlive(int pid) {
   return !state.empty() && state != "Z";
 }
 
-std::vector<platform::Rect> MappedWindows(const std::string& title) {
-  std::vector<platform::Rect> found;
-  Display* display = XOpenDisplay(nullptr);
-  if (display == nullptr) return found;
+namespace {
+
+// Calls `visit` with every mapped top-level window named `title`.
+void ForEachMappedWindow(Display* display, const std::string& title,
+                         const std::function<void(Window, const XWindowAttributes&)>& visit) {
   Window root, parent, *children = nullptr;
   unsigned count = 0;
   XQueryTree(display, DefaultRootWindow(display), &root, &parent, &children, &count);
@@ -113,15 +115,54 @@ std::vector<platform::Rect> MappedWindows(const std::string& title) {
     if (!XFetchName(display, children[i], &name) || name == nullptr) continue;
     const bool match = title == name;
     XFree(name);
-    if (!match || !XGetWindowAttributes(display, children[i], &attributes) ||
-        attributes.map_state != IsViewable) {
-      continue;
+    if (match && XGetWindowAttributes(display, children[i], &attributes) &&
+        attributes.map_state == IsViewable) {
+      visit(children[i], attributes);
     }
-    found.push_back({attributes.x, attributes.y, attributes.x + attributes.width,
-                     attributes.y + attributes.height});
   }
   if (children) XFree(children);
+}
+
+}  // namespace
+
+std::vector<platform::Rect> MappedWindows(const std::string& title) {
+  std::vector<platform::Rect> found;
+  Display* display = XOpenDisplay(nullptr);
+  if (display == nullptr) return found;
+  ForEachMappedWindow(display, title, [&](Window, const XWindowAttributes& a) {
+    found.push_back({a.x, a.y, a.x + a.width, a.y + a.height});
+  });
   XCloseDisplay(display);
+  return found;
+}
+
+int CloseWindows(const std::string& title) {
+  Display* display = XOpenDisplay(nullptr);
+  if (display == nullptr) return 0;
+  int asked = 0;
+  ForEachMappedWindow(display, title, [&](Window window, const XWindowAttributes&) {
+    XEvent event{};
+    event.xclient.type = ClientMessage;
+    event.xclient.window = window;
+    event.xclient.message_type = XInternAtom(display, "WM_PROTOCOLS", False);
+    event.xclient.format = 32;
+    event.xclient.data.l[0] = static_cast<long>(XInternAtom(display, "WM_DELETE_WINDOW", False));
+    event.xclient.data.l[1] = CurrentTime;
+    XSendEvent(display, window, False, NoEventMask, &event);
+    ++asked;
+  });
+  XCloseDisplay(display);
+  return asked;
+}
+
+std::vector<int> ChildrenRunning(int parent, const std::string& text) {
+  std::vector<int> found;
+  for (const int pid : ChildrenOf(parent)) {
+    std::ifstream in("/proc/" + std::to_string(pid) + "/cmdline");
+    std::string line((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    std::replace(line.begin(), line.end(), '\0', ' ');
+    if (line.find(text) != std::string::npos) found.push_back(pid);
+  }
   return found;
 }
 

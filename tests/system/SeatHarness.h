@@ -46,4 +46,11 @@ bool IsAlive(int pid);
 // Top-level windows of the display named `title` that are mapped, with their rectangles.
 std::vector<platform::Rect> MappedWindows(const std::string& title);
 
+// Asks every mapped top-level window named `title` to close, as a window manager's close button
+// does (WM_DELETE_WINDOW); the number of windows asked.
+int CloseWindows(const std::string& title);
+
+// The living children of `parent` whose command line holds `text`.
+std::vector<int> ChildrenRunning(int parent, const std::string& text);
+
 }  // namespace vorlix::test

@@ -126,6 +126,24 @@ TEST_F(StatusGrid, ShowsEveryWorkplacesStateAndAnimatesTheIconWhileOneIsBusy) {
   })) << ::testing::PrintToString(States());
 }
 
+TEST_F(StatusGrid, AClientThatStopsAnsweringNeitherFreezesTheGridNorLingers) {
+  manager_ = seat_.Start("Quillory");
+  const std::vector<std::string> idle(3, "DISCONNECTED");
+  ASSERT_TRUE(WaitFor([&] { return States() == idle; })) << ::testing::PrintToString(States());
+  // The first workplace's client: its command line starts with the workplace number.
+  const auto first = ChildrenRunning(manager_.Pid(), "vorlixcln 0 ");
+  ASSERT_EQ(first.size(), 1u);
+  ::kill(first.front(), SIGSTOP);
+
+  CtrlAltDel("k2");
+  const std::vector<std::string> expected = {"UNKNOWN", "LOGGEDON", "DISCONNECTED"};
+  EXPECT_TRUE(WaitFor([&] { return States() == expected; })) << ::testing::PrintToString(States());
+  ::kill(first.front(), SIGCONT);
+  EXPECT_TRUE(WaitFor([&] { return !IsAlive(first.front()); }))
+      << "the manager let go of it, so once it runs again it ends";
+  EXPECT_TRUE(IsAlive(manager_.Pid()));
+}
+
 TEST_F(StatusGrid, ADoubleClickOnTheTrayIconBringsTheWindowBack) {
   manager_ = seat_.Start("Quillory");
   ASSERT_TRUE(WaitFor([] { return !WindowShown(); })) << "the first tick sends it to the tray";
