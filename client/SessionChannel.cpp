@@ -5,22 +5,10 @@
 
 #include "client/CursorDrawing.h"
 #include "client/ZephClntMain.h"
+#include "common/ChannelPayload.h"
 #include "common/ChannelProtocol.h"
 
 namespace vorlix {
-
-namespace {
-
-// A field of a message's payload; false when the message is too short to hold it.
-template <class T>
-bool PayloadField(std::string_view message, size_t offset, T& value) {
-  const size_t at = kChannelHeaderSize + offset;
-  if (message.size() < at + sizeof value) return false;
-  std::memcpy(&value, message.data() + at, sizeof value);
-  return true;
-}
-
-}  // namespace
 
 void TTermWindow::SendChannelMessage(uint16_t type, const void* payload, uint16_t length) {
   const std::lock_guard lock(*FChannelLock);

@@ -28,11 +28,11 @@ bool Fits(uint64_t offset, uint64_t size, uint64_t limit) {
   return offset <= limit && size <= limit - offset;
 }
 
-const unsigned char* At(const std::string& file, size_t offset) {
+const unsigned char* At(std::string_view file, size_t offset) {
   return reinterpret_cast<const unsigned char*>(file.data()) + offset;
 }
 
-std::optional<Layout> ReadLayout(const std::string& file, std::string& error) {
+std::optional<Layout> ReadLayout(std::string_view file, std::string& error) {
   if (file.size() < pe::kDosHeaderSize || file.compare(0, 2, "MZ") != 0) {
     error = "not a PE file";
     return std::nullopt;
@@ -56,7 +56,7 @@ std::optional<Layout> ReadLayout(const std::string& file, std::string& error) {
   return layout;
 }
 
-bool CopySections(const std::string& file, const Layout& layout, unsigned char* image,
+bool CopySections(std::string_view file, const Layout& layout, unsigned char* image,
                   std::string& error) {
   for (uint16_t i = 0; i < layout.sectionCount; ++i) {
     const unsigned char* header = At(file, layout.sectionTable + i * pe::kSectionHeaderSize);
@@ -84,6 +84,10 @@ std::optional<PeFileImage> PeFileImage::Load(const std::string& path, std::strin
     return std::nullopt;
   }
   const std::string file{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+  return FromBytes(file, error);
+}
+
+std::optional<PeFileImage> PeFileImage::FromBytes(std::string_view file, std::string& error) {
   const std::optional<Layout> layout = ReadLayout(file, error);
   if (!layout) return std::nullopt;
   void* memory = ::mmap(nullptr, layout->sizeOfImage, PROT_READ | PROT_WRITE,

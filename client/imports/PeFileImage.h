@@ -3,6 +3,7 @@
 #include <cstddef>
 #include <optional>
 #include <string>
+#include <string_view>
 
 namespace vorlix {
 
@@ -14,6 +15,8 @@ class PeFileImage {
   // Nothing, and why in error, when the file cannot be read, is no PE file, or its headers or
   // sections do not fit the file or the image.
   static std::optional<PeFileImage> Load(const std::string& path, std::string& error);
+  // The same for a file's bytes already in memory.
+  static std::optional<PeFileImage> FromBytes(std::string_view file, std::string& error);
 
   PeFileImage(PeFileImage&& other) noexcept;
   PeFileImage& operator=(PeFileImage&&) = delete;

@@ -53,7 +53,10 @@ std::optional<std::string> Unescape(std::string_view fileName) {
     if (i + 2 >= fileName.size()) return std::nullopt;
     const int hi = HexDigit(fileName[i + 1]);
     const int lo = HexDigit(fileName[i + 2]);
-    if (hi < 0 || lo < 0) return std::nullopt;
+    // Escape writes %XX only for what needs it, so that one name has one file name.
+    if (hi < 0 || lo < 0 || !NeedsEscape(static_cast<unsigned char>(hi * 16 + lo), i == 0)) {
+      return std::nullopt;
+    }
     out += static_cast<char>(hi * 16 + lo);
     i += 2;
   }

@@ -38,16 +38,10 @@ void Signal(const Handle& event) {
 
 }  // namespace
 
+// Never destroyed: keys held by other statics, made before it, close their watches at exit.
 RegistryWatcher& RegistryWatcher::Instance() {
-  static RegistryWatcher watcher;
-  return watcher;
-}
-
-RegistryWatcher::~RegistryWatcher() {
-  if (thread_.joinable()) {
-    stop_.Set();
-    thread_.join();
-  }
+  static RegistryWatcher* const watcher = new RegistryWatcher();
+  return *watcher;
 }
 
 uint32_t RegistryWatcher::StartLocked() {
@@ -111,9 +105,8 @@ void RegistryWatcher::EndWatchLocked(uint64_t id) {
 void RegistryWatcher::Run() {
   alignas(inotify_event) char buffer[16 * 1024];
   for (;;) {
-    pollfd fds[2] = {{inotify_.Get(), POLLIN, 0}, {stop_.Fd(), POLLIN, 0}};
-    if (::poll(fds, 2, -1) < 0 && errno != EINTR) return;
-    if (fds[1].revents & POLLIN) return;
+    pollfd fds[1] = {{inotify_.Get(), POLLIN, 0}};
+    if (::poll(fds, 1, -1) < 0 && errno != EINTR) return;
     const ssize_t n = ::read(inotify_.Get(), buffer, sizeof buffer);
     if (n > 0) Dispatch(buffer, static_cast<size_t>(n));
   }

@@ -36,7 +36,8 @@ class RegistryWatcher {
   };
 
   RegistryWatcher() = default;
-  ~RegistryWatcher();
+  // Lives until the process ends; its thread ends with it.
+  ~RegistryWatcher() = delete;
 
   uint32_t StartLocked();
   uint32_t AddFolderLocked(const std::string& folder, bool subtree, uint64_t id, Watch& watch);
@@ -46,7 +47,6 @@ class RegistryWatcher {
 
   std::mutex lock_;
   Handle inotify_;
-  Event stop_;
   std::thread thread_;
   uint64_t nextId_ = 1;
   std::map<uint64_t, Watch> watches_;

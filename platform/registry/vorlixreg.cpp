@@ -8,13 +8,14 @@
 #include <cstdint>
 #include <cstdio>
 #include <iostream>
-#include <optional>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
 #include "common/ResultCodes.h"
 #include "platform/registry/RegistryKey.h"
 #include "platform/registry/RegistryNames.h"
+#include "platform/registry/VorlixRegArgs.h"
 
 namespace {
 
@@ -25,20 +26,9 @@ namespace names = vorlix::platform::registry_names;
 
 constexpr const char* kRootName = "HKEY_LOCAL_MACHINE";
 
-struct Args {
-  std::string command;
-  std::string key;  // below the root
-  std::optional<std::string> value;
-  std::optional<std::string> type;
-  std::optional<std::string> data;
-  bool force = false;
-};
+using Args = vorlix::platform::VorlixRegArgs;
 
-struct Failure {
-  std::string message;
-};
-
-[[noreturn]] void Fail(const std::string& message) { throw Failure{message}; }
+[[noreturn]] void Fail(const std::string& message) { throw std::runtime_error(message); }
 
 std::string Describe(uint32_t error) {
   switch (error) {
@@ -57,44 +47,6 @@ std::string Describe(uint32_t error) {
 
 void Check(uint32_t error) {
   if (error) Fail(Describe(error));
-}
-
-// "HKLM\a\b" -> "a\b"; only the local machine's root exists here.
-std::string KeyBelowRoot(const std::string& key) {
-  const auto parts = names::SplitKeyPath(key);
-  if (parts.empty() ||
-      !(names::SameName(parts[0], "HKLM") || names::SameName(parts[0], kRootName))) {
-    Fail("invalid key name: only HKLM (HKEY_LOCAL_MACHINE) is supported");
-  }
-  std::string below;
-  for (size_t i = 1; i < parts.size(); ++i) below += (i > 1 ? "\\" : "") + parts[i];
-  return below;
-}
-
-Args Parse(int argc, char** argv) {
-  if (argc < 3) Fail("usage: vorlixreg query|add|delete KEY [/v NAME] [/t TYPE] [/d DATA] [/f]");
-  Args args;
-  args.command = argv[1];
-  args.key = KeyBelowRoot(argv[2]);
-  for (int i = 3; i < argc; ++i) {
-    const std::string option = argv[i];
-    auto next = [&]() -> std::string {
-      if (i + 1 >= argc) Fail("option " + option + " needs a value");
-      return argv[++i];
-    };
-    if (names::SameName(option, "/v")) {
-      args.value = next();
-    } else if (names::SameName(option, "/t")) {
-      args.type = next();
-    } else if (names::SameName(option, "/d")) {
-      args.data = next();
-    } else if (names::SameName(option, "/f")) {
-      args.force = true;
-    } else {
-      Fail("invalid option: " + option);
-    }
-  }
-  return args;
 }
 
 bool Confirm(const Args& args, const std::string& question) {
@@ -170,52 +122,13 @@ int Query(const Args& args) {
   return 0;
 }
 
-std::string Encode(const std::string& type, const std::string& text, RegType& regType) {
-  if (names::SameName(type, "REG_SZ")) {
-    regType = vorlix::platform::REG_SZ;
-    return text;
-  }
-  if (names::SameName(type, "REG_DWORD")) {
-    regType = vorlix::platform::REG_DWORD;
-    size_t used = 0;
-    unsigned long long v = 0;
-    try {
-      v = std::stoull(text, &used, 0);
-    } catch (const std::exception&) {
-      used = 0;
-    }
-    if (used != text.size() || text.empty() || text[0] == '-' || v > 0xFFFFFFFFull) {
-      Fail("invalid REG_DWORD data: " + text);
-    }
-    std::string bytes(4, '\0');
-    for (size_t i = 0; i < 4; ++i) bytes[i] = static_cast<char>((v >> (8 * i)) & 0xFF);
-    return bytes;
-  }
-  if (names::SameName(type, "REG_BINARY")) {
-    regType = vorlix::platform::REG_BINARY;
-    if (text.size() % 2 != 0) Fail("invalid REG_BINARY data: " + text);
-    std::string bytes;
-    for (size_t i = 0; i < text.size(); i += 2) {
-      size_t used = 0;
-      int byte = -1;
-      try {
-        byte = std::stoi(text.substr(i, 2), &used, 16);
-      } catch (const std::exception&) {
-      }
-      if (used != 2) Fail("invalid REG_BINARY data: " + text);
-      bytes += static_cast<char>(byte);
-    }
-    return bytes;
-  }
-  Fail("unsupported type: " + type);
-}
-
 int Add(const Args& args) {
   RegistryKey key;
   Check(RegistryKey::Open(args.key, KeyAccess::Full, true, key));
   if (!args.value) return 0;
   RegType type = vorlix::platform::REG_SZ;
-  const std::string data = Encode(args.type.value_or("REG_SZ"), args.data.value_or(""), type);
+  const std::string data =
+      vorlix::platform::EncodeRegData(args.type.value_or("REG_SZ"), args.data.value_or(""), type);
   RegType oldType = vorlix::platform::REG_NONE;
   std::string oldData;
   if (key.QueryValue(*args.value, oldType, oldData) == 0 &&
@@ -253,13 +166,13 @@ int Delete(const Args& args) {
 
 int main(int argc, char** argv) {
   try {
-    const Args args = Parse(argc, argv);
+    const Args args = vorlix::platform::ParseVorlixRegArgs(argc, argv);
     if (names::SameName(args.command, "query")) return Query(args);
     if (names::SameName(args.command, "add")) return Add(args);
     if (names::SameName(args.command, "delete")) return Delete(args);
     Fail("unknown operation: " + args.command);
-  } catch (const Failure& failure) {
-    std::cerr << "ERROR: " << failure.message << "\n";
+  } catch (const std::exception& failure) {
+    std::cerr << "ERROR: " << failure.what() << "\n";
     return 1;
   }
 }

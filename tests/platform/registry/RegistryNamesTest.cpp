@@ -34,7 +34,8 @@ TEST(RegistryNames, EveryNameSurvivesTheFileSystemAsKeyAndAsValue) {
 }
 
 TEST(RegistryNames, ForeignFileNamesAreNotTakenForNames) {
-  for (const char* file : {".tmp-12-0", ".del-3-1", "%4", "%ZZ", "a%2"}) {
+  // %XX where Escape keeps the byte as it is would give one name a second file name.
+  for (const char* file : {".tmp-12-0", ".del-3-1", "%4", "%ZZ", "a%2", "%41", " %2Eit"}) {
     EXPECT_EQ(KeyNameOf(file), std::nullopt) << file;
   }
 }

@@ -1,5 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+
 #include "platform/registry/RegistryKey.h"
 #include "platform/system/Event.h"
 #include "tests/support/RunTool.h"
@@ -79,6 +83,28 @@ TEST_F(RegistryWatchTest, DeletingTheWatchedKeySignals) {
   Watch(kEnum, true);
   ASSERT_EQ(RegistryKey::DeleteTree(kEnum), 0u);
   EXPECT_TRUE(Fired(changed_, kFires));
+}
+
+// Set in the child of KeyStillWatchingAtExitClosesCleanly.
+constexpr const char* kExitChild = "VORLIX_WATCH_AT_EXIT";
+
+// Like the device registries: a static key made before the watcher, still watching at exit,
+// closes its watch during the exit (the sanitizer build reports a watcher already gone).
+TEST(RegistryWatchExitTest, KeyStillWatchingAtExitClosesCleanly) {
+  if (std::getenv(kExitChild) != nullptr) {
+    static RegistryKey held;
+    static Event changed{Event::Reset::Manual};
+    if (RegistryKey::Open(kEnum, KeyAccess::Read, false, held) != 0) std::exit(3);
+    if (held.NotifyChange(true, changed) != 0) std::exit(4);
+    std::exit(0);
+  }
+  test::TempRoot root;
+  RegistryKey make;
+  ASSERT_EQ(RegistryKey::Open(kEnum, KeyAccess::Full, true, make), 0u);
+  const auto self = std::filesystem::read_symlink("/proc/self/exe").string();
+  const auto result = test::RunTool(std::string(kExitChild) + "=1 " + self +
+                                    " --gtest_filter=RegistryWatchExitTest.*");
+  EXPECT_EQ(result.exitCode, 0) << result.output;
 }
 
 }  // namespace

@@ -41,6 +41,28 @@ TEST_F(VorlixRegTest, QueryListsValuesAndSubkeys) {
             "HKEY_LOCAL_MACHINE\\Software\\B\\V\\Links\n");
 }
 
+TEST_F(VorlixRegTest, DataIsStoredAsItsTypeReadsIt) {
+  const struct {
+    const char* type;
+    const char* data;
+    const char* shown;
+  } cases[] = {
+      {"REG_DWORD", "0x10", "0x10"},
+      {"REG_DWORD", "4294967295", "0xffffffff"},
+      {"REG_BINARY", "aB01ff", "AB01FF"},
+      {"REG_SZ", "' 7'", " 7"},
+  };
+  for (const auto& c : cases) {
+    const std::string add =
+        std::string("add 'HKLM\\S' /v N /t ") + c.type + " /d " + c.data + " /f";
+    ASSERT_EQ(RunTool(Reg(add)).exitCode, 0) << add;
+    const auto query = RunTool(Reg("query 'HKLM\\S' /v N"));
+    EXPECT_EQ(query.output,
+              std::string("HKEY_LOCAL_MACHINE\\S\n    N    ") + c.type + "    " + c.shown + "\n")
+        << add;
+  }
+}
+
 TEST_F(VorlixRegTest, ErrorsExitWithOneAndOneLine) {
   ASSERT_EQ(RunTool(Reg("add 'HKLM\\S' /v Name /t REG_SZ /d text")).exitCode, 0);
   const char* failing[] = {
@@ -48,6 +70,10 @@ TEST_F(VorlixRegTest, ErrorsExitWithOneAndOneLine) {
       "query 'HKLM\\Nowhere'",
       "add 'HKLM\\S' /v N /t REG_DWORD /d 4294967296",
       "add 'HKLM\\S' /v N /t REG_DWORD /d twelve",
+      "add 'HKLM\\S' /v N /t REG_DWORD /d +0x14",
+      "add 'HKLM\\S' /v N /t REG_DWORD /d ' 7'",
+      "add 'HKLM\\S' /v N /t REG_BINARY /d aB-1",
+      "add 'HKLM\\S' /v N /t REG_BINARY /d ' f'",
       "add 'HKLM\\S' /v N /t REG_MULTI_SZ /d x",
       "add 'HKCU\\S' /v N /t REG_SZ /d x",
       "add 'HKLM\\S' /v Name /t REG_SZ /d other",  // exists, and no /f to overwrite it
