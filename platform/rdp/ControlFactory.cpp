@@ -7,6 +7,7 @@
 #include "platform/rdp/EOleSysError.h"
 #include "platform/rdp/MsRdpModule.h"
 #include "platform/registry/RegistryKey.h"
+#include "platform/system/Companions.h"
 
 namespace vorlix::platform {
 
@@ -58,7 +59,7 @@ TMsTscAx* CreateRemoteDesktopControlRegistering(QWidget* parent) {
 }
 
 HRESULT RegisterControlModule(const char* moduleName) {
-  void* module = ::dlopen(moduleName, RTLD_NOW);
+  void* module = ::dlopen(CompanionPath(moduleName).c_str(), RTLD_NOW);
   if (module == nullptr) return HResultFromWin32(ERROR_MOD_NOT_FOUND);
   const auto registerServer = FindEntry<decltype(&DllRegisterServer)>(module, kRegisterServerEntry);
   if (registerServer == nullptr) return HResultFromWin32(ERROR_PROC_NOT_FOUND);

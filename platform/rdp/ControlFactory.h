@@ -17,8 +17,8 @@ TMsTscAx* CreateRemoteDesktopControl(QWidget* parent);
 // control is not registered yet: for programs that may run before the manager ever did.
 TMsTscAx* CreateRemoteDesktopControlRegistering(QWidget* parent);
 
-// Loads the module by name, found as the loader finds libraries (the program's RUNPATH,
-// $ORIGIN for ours), and calls its DllRegisterServer; the module stays loaded. Its result, or
+// Loads the module by name, found as a companion of the program (CompanionPath), and calls its
+// DllRegisterServer; the module stays loaded. Its result, or
 // HResultFromWin32(ERROR_MOD_NOT_FOUND) / HResultFromWin32(ERROR_PROC_NOT_FOUND) when the module
 // or the entry is missing.
 HRESULT RegisterControlModule(const char* moduleName = "msrdp.ocx");

@@ -59,7 +59,7 @@ class FakeDeviceFile {
     if (gFakeDriver->readError != 0) return gFakeDriver->readError;
     auto& queued = gFakeDriver->queued;
     bytesRead = std::min<uint32_t>(size, static_cast<uint32_t>(queued.size()));
-    std::memcpy(buffer, queued.data(), bytesRead);
+    if (bytesRead > 0) std::memcpy(buffer, queued.data(), bytesRead);
     queued.erase(queued.begin(), queued.begin() + bytesRead);
     return 0;
   }

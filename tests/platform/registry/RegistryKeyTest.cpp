@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <csignal>
 #include <filesystem>
 #include <fstream>
 
@@ -136,6 +137,26 @@ TEST_F(RegistryKeyTest, WriteCutShortBeforeItsRenameLeavesTheOldValue) {
   for (const auto& entry : fs::directory_iterator(folder)) {
     EXPECT_TRUE(entry.path().filename() == "=TsHostName" || entry.path().filename() == ".tmp-999-0")
         << "a write leaves no file of its own behind: " << entry.path();
+  }
+}
+
+TEST_F(RegistryKeyTest, WriterKilledAtAnyMomentLeavesTheOldOrTheNewValueWhole) {
+  const std::string big(64 * 1024, 'a');
+  const std::string small = "b";
+  RegistryKey key = Create(kSettings);
+  ASSERT_EQ(key.WriteString("Bindings", small), 0u);
+  for (int round = 0; round < 20; ++round) {
+    const pid_t writer = ::fork();
+    ASSERT_GE(writer, 0);
+    if (writer == 0) {
+      for (bool flip = false;; flip = !flip) key.WriteString("Bindings", flip ? big : small);
+    }
+    ::usleep(static_cast<useconds_t>(1000 + round * 700));
+    ::kill(writer, SIGKILL);
+    ::waitpid(writer, nullptr, 0);
+    std::string text;
+    ASSERT_EQ(key.ReadString("Bindings", text), 0u) << "round " << round;
+    EXPECT_TRUE(text == big || text == small) << "torn value of " << text.size() << " bytes";
   }
 }
 
