@@ -11,6 +11,9 @@
 #include <algorithm>
 #include <cstring>
 #include <memory>
+#include <optional>
+#include <string>
+#include <variant>
 #include <vector>
 
 #include "platform/rdp/CertificateFingerprint.h"
@@ -55,122 +58,65 @@ struct EnginePointer {
   HCURSOR cursor;
 };
 
-FreeRdpEngine& EngineOf(rdpContext* context) {
-  return *reinterpret_cast<EngineContext*>(context)->engine;
-}
-
 std::string Narrow(std::u16string_view text) {
   std::string out;
   for (const char16_t c : text) out += c < 0x80 ? static_cast<char>(c) : '?';
   return out;
 }
 
-// Channel data arrives in the pieces the server sent; each piece is one delivery.
-BOOL ReceiveChannelData(freerdp* instance, UINT16 channelId, const BYTE* data, size_t size, UINT32,
-                        size_t) {
-  EngineOf(instance->context).OnChannelData(channelId, data, size);
-  return TRUE;
-}
+struct Setting {
+  size_t id;
+  std::variant<bool, UINT32, std::string> value;
+};
 
-BOOL SaveSessionInfo(rdpContext* context, UINT32 type, void*) {
-  if (type == INFO_TYPE_LOGON || type == INFO_TYPE_LOGON_LONG ||
-      type == INFO_TYPE_LOGON_PLAIN_NOTIFY) {
-    EngineOf(context).OnLogon();
-  }
-  return TRUE;
-}
-
-BOOL BeginPaint(rdpContext* context) {
-  if (context->gdi->primary == nullptr) return FALSE;
-  HGDI_WND window = context->gdi->primary->hdc->hwnd;
-  window->invalid->null = TRUE;
-  window->ninvalid = 0;
-  return TRUE;
-}
-
-BOOL EndPaint(rdpContext* context) {
-  EngineOf(context).OnEndPaint(context);
-  return TRUE;
-}
-
-BOOL DesktopResize(rdpContext* context) { return EngineOf(context).OnResize(context); }
-
-BOOL PointerNew(rdpContext* context, rdpPointer* pointer) {
-  std::vector<uint32_t> argb(static_cast<size_t>(pointer->width) * pointer->height);
-  if (argb.empty()) return TRUE;
-  if (!freerdp_image_copy_from_pointer_data(
-          reinterpret_cast<BYTE*>(argb.data()), PIXEL_FORMAT_BGRA32, pointer->width * 4, 0, 0,
-          pointer->width, pointer->height, pointer->xorMaskData, pointer->lengthXorMask,
-          pointer->andMaskData, pointer->lengthAndMask, pointer->xorBpp, &context->gdi->palette)) {
-    return FALSE;
-  }
-  reinterpret_cast<EnginePointer*>(pointer)->cursor = CreateArgbCursor(
-      static_cast<int>(pointer->width), static_cast<int>(pointer->height),
-      static_cast<int>(pointer->xPos), static_cast<int>(pointer->yPos), argb.data());
-  return TRUE;
-}
-
-void PointerFree(rdpContext*, rdpPointer* pointer) {
-  auto* shape = reinterpret_cast<EnginePointer*>(pointer);
-  if (shape->cursor != nullptr) DestroyCursor(shape->cursor);
-  shape->cursor = nullptr;
-}
-
-BOOL PointerSet(rdpContext*, const rdpPointer* pointer) {
-  SetCursor(reinterpret_cast<const EnginePointer*>(pointer)->cursor);
-  return TRUE;
-}
-
-BOOL PointerSetNull(rdpContext*) {
-  SetCursor(nullptr);
-  return TRUE;
-}
-
-BOOL PointerSetDefault(rdpContext*) {
-  SetCursor(LoadCursorA(nullptr, IDC_ARROW));
-  return TRUE;
-}
-
-BOOL PointerSetPosition(rdpContext*, UINT32, UINT32) { return TRUE; }
-
-void RegisterPointer(rdpContext* context) {
-  rdpPointer pointer{};
-  pointer.size = sizeof(EnginePointer);
-  pointer.New = PointerNew;
-  pointer.Free = PointerFree;
-  pointer.Set = PointerSet;
-  pointer.SetNull = PointerSetNull;
-  pointer.SetDefault = PointerSetDefault;
-  pointer.SetPosition = PointerSetPosition;
-  graphics_register_pointer(context->graphics, &pointer);
-}
+UINT32 DesktopSide(int requested) { return static_cast<UINT32>(std::clamp(requested, 200, 8192)); }
 
 // No credentials are given: the server's own log-on screen shows. That needs TLS without NLA;
 // plain RDP security is off so that the server's certificate is always checked.
-bool ApplySettings(rdpSettings* settings, const RdpSettings& from) {
+std::vector<Setting> SettingsFor(const RdpSettings& from, const ServerAddress& address) {
+  return {
+      {FreeRDP_ServerHostname, address.host},
+      {FreeRDP_ServerPort, UINT32{address.port}},
+      {FreeRDP_DesktopWidth, DesktopSide(from.desktopWidth)},
+      {FreeRDP_DesktopHeight, DesktopSide(from.desktopHeight)},
+      {FreeRDP_ColorDepth, UINT32{32}},
+      {FreeRDP_SoftwareGdi, true},
+      {FreeRDP_SupportGraphicsPipeline, false},
+      {FreeRDP_NlaSecurity, false},
+      {FreeRDP_TlsSecurity, true},
+      {FreeRDP_RdpSecurity, false},
+      {FreeRDP_ExternalCertificateManagement, true},
+      {FreeRDP_CompressionEnabled, from.compress != 0},
+      {FreeRDP_BitmapCachePersistEnabled, from.bitmapPersistence != 0},
+      {FreeRDP_DeviceRedirection, from.disableRdpdr == 0},
+      {FreeRDP_Fullscreen, from.fullScreen != 0},
+  };
+}
+
+bool Set(rdpSettings* settings, size_t id, bool value) {
+  return freerdp_settings_set_bool(settings, id, value ? TRUE : FALSE);
+}
+
+bool Set(rdpSettings* settings, size_t id, UINT32 value) {
+  return freerdp_settings_set_uint32(settings, id, value);
+}
+
+bool Set(rdpSettings* settings, size_t id, const std::string& value) {
+  return freerdp_settings_set_string(settings, id, value.c_str());
+}
+
+// The FreeRDP error that ends the connection before it is tried; FREERDP_ERROR_SUCCESS when
+// every setting took.
+uint32_t ApplySettings(rdpSettings* settings, const RdpSettings& from) {
   const std::optional<ServerAddress> address = ParseServerAddress(Narrow(from.server));
-  if (!address ||
-      !freerdp_settings_set_string(settings, FreeRDP_ServerHostname, address->host.c_str())) {
-    return false;
+  if (!address) return FREERDP_ERROR_DNS_NAME_NOT_FOUND;
+  for (const Setting& setting : SettingsFor(from, *address)) {
+    const bool taken = std::visit(
+        [&](const auto& value) { return Set(settings, setting.id, value); }, setting.value);
+    // FreeRDP refuses one of these only when it has no memory to copy the value.
+    if (!taken) return FREERDP_ERROR_OUT_OF_MEMORY;
   }
-  freerdp_settings_set_uint32(settings, FreeRDP_ServerPort, address->port);
-  freerdp_settings_set_uint32(settings, FreeRDP_DesktopWidth,
-                              static_cast<UINT32>(std::clamp(from.desktopWidth, 200, 8192)));
-  freerdp_settings_set_uint32(settings, FreeRDP_DesktopHeight,
-                              static_cast<UINT32>(std::clamp(from.desktopHeight, 200, 8192)));
-  freerdp_settings_set_uint32(settings, FreeRDP_ColorDepth, 32);
-  freerdp_settings_set_bool(settings, FreeRDP_SoftwareGdi, TRUE);
-  freerdp_settings_set_bool(settings, FreeRDP_SupportGraphicsPipeline, FALSE);
-  freerdp_settings_set_bool(settings, FreeRDP_NlaSecurity, FALSE);
-  freerdp_settings_set_bool(settings, FreeRDP_TlsSecurity, TRUE);
-  freerdp_settings_set_bool(settings, FreeRDP_RdpSecurity, FALSE);
-  freerdp_settings_set_bool(settings, FreeRDP_ExternalCertificateManagement, TRUE);
-  freerdp_settings_set_bool(settings, FreeRDP_CompressionEnabled, from.compress != 0);
-  freerdp_settings_set_bool(settings, FreeRDP_BitmapCachePersistEnabled,
-                            from.bitmapPersistence != 0);
-  freerdp_settings_set_bool(settings, FreeRDP_DeviceRedirection, from.disableRdpdr == 0);
-  freerdp_settings_set_bool(settings, FreeRDP_Fullscreen, from.fullScreen != 0);
-  return true;
+  return FREERDP_ERROR_SUCCESS;
 }
 
 bool AddChannels(rdpSettings* settings, const std::vector<std::u16string>& names) {
@@ -181,7 +127,7 @@ bool AddChannels(rdpSettings* settings, const std::vector<std::u16string>& names
     def = CHANNEL_DEF{};
     std::strncpy(def.name, Narrow(name).c_str(), sizeof def.name - 1);
     def.options = CHANNEL_OPTION_INITIALIZED | CHANNEL_OPTION_ENCRYPT_RDP;
-    freerdp_settings_set_uint32(settings, FreeRDP_ChannelCount, count + 1);
+    if (!freerdp_settings_set_uint32(settings, FreeRDP_ChannelCount, count + 1)) return false;
   }
   return true;
 }
@@ -192,6 +138,125 @@ uint32_t ErrorInfoOf(freerdp* instance) {
 }
 
 }  // namespace
+
+class FreeRdpEngine::Callbacks {
+ public:
+  static void Register(freerdp* instance) {
+    instance->PreConnect = PreConnect;
+    instance->PostConnect = PostConnect;
+    instance->VerifyX509Certificate = VerifyCertificate;
+    instance->ReceiveChannelData = ReceiveChannelData;
+    rdpUpdate* update = instance->context->update;
+    update->BeginPaint = BeginPaint;
+    update->EndPaint = EndPaint;
+    update->DesktopResize = DesktopResize;
+    update->SaveSessionInfo = SaveSessionInfo;
+    rdpPointer pointer{};
+    pointer.size = sizeof(EnginePointer);
+    pointer.New = PointerNew;
+    pointer.Free = PointerFree;
+    pointer.Set = PointerSet;
+    pointer.SetNull = PointerSetNull;
+    pointer.SetDefault = PointerSetDefault;
+    pointer.SetPosition = PointerSetPosition;
+    graphics_register_pointer(instance->context->graphics, &pointer);
+  }
+
+ private:
+  static FreeRdpEngine& EngineOf(rdpContext* context) {
+    return *reinterpret_cast<EngineContext*>(context)->engine;
+  }
+
+  // The session's updates count only once PostConnect has given it its image; before that they
+  // are let pass as if no one had registered for them.
+  static bool SessionUp(const rdpContext* context) { return context->gdi != nullptr; }
+
+  static BOOL PreConnect(freerdp* instance) {
+    return EngineOf(instance->context).OnPreConnect(instance);
+  }
+
+  static BOOL PostConnect(freerdp* instance) {
+    return EngineOf(instance->context).OnPostConnect(instance);
+  }
+
+  static int VerifyCertificate(freerdp* instance, const BYTE* pem, size_t length, const char* host,
+                               UINT16 port, DWORD) {
+    return EngineOf(instance->context)
+        .OnCertificate(reinterpret_cast<const char*>(pem), length, host, port);
+  }
+
+  // Channel data arrives in the pieces the server sent; each piece is one delivery.
+  static BOOL ReceiveChannelData(freerdp* instance, UINT16 channelId, const BYTE* data, size_t size,
+                                 UINT32, size_t) {
+    EngineOf(instance->context).OnChannelData(channelId, data, size);
+    return TRUE;
+  }
+
+  static BOOL SaveSessionInfo(rdpContext* context, UINT32 type, void*) {
+    if (SessionUp(context) && (type == INFO_TYPE_LOGON || type == INFO_TYPE_LOGON_LONG ||
+                               type == INFO_TYPE_LOGON_PLAIN_NOTIFY)) {
+      EngineOf(context).OnLogon();
+    }
+    return TRUE;
+  }
+
+  static BOOL BeginPaint(rdpContext* context) {
+    if (!SessionUp(context)) return TRUE;
+    if (context->gdi->primary == nullptr) return FALSE;
+    HGDI_WND window = context->gdi->primary->hdc->hwnd;
+    window->invalid->null = TRUE;
+    window->ninvalid = 0;
+    return TRUE;
+  }
+
+  static BOOL EndPaint(rdpContext* context) {
+    if (SessionUp(context)) EngineOf(context).OnEndPaint(context);
+    return TRUE;
+  }
+
+  static BOOL DesktopResize(rdpContext* context) {
+    return !SessionUp(context) || EngineOf(context).OnResize(context);
+  }
+
+  static BOOL PointerNew(rdpContext* context, rdpPointer* pointer) {
+    std::vector<uint32_t> argb(static_cast<size_t>(pointer->width) * pointer->height);
+    if (argb.empty() || !SessionUp(context)) return TRUE;
+    if (!freerdp_image_copy_from_pointer_data(
+            reinterpret_cast<BYTE*>(argb.data()), PIXEL_FORMAT_BGRA32, pointer->width * 4, 0, 0,
+            pointer->width, pointer->height, pointer->xorMaskData, pointer->lengthXorMask,
+            pointer->andMaskData, pointer->lengthAndMask, pointer->xorBpp,
+            &context->gdi->palette)) {
+      return FALSE;
+    }
+    reinterpret_cast<EnginePointer*>(pointer)->cursor = CreateArgbCursor(
+        static_cast<int>(pointer->width), static_cast<int>(pointer->height),
+        static_cast<int>(pointer->xPos), static_cast<int>(pointer->yPos), argb.data());
+    return TRUE;
+  }
+
+  static void PointerFree(rdpContext*, rdpPointer* pointer) {
+    auto* shape = reinterpret_cast<EnginePointer*>(pointer);
+    if (shape->cursor != nullptr) DestroyCursor(shape->cursor);
+    shape->cursor = nullptr;
+  }
+
+  static BOOL PointerSet(rdpContext*, const rdpPointer* pointer) {
+    SetCursor(reinterpret_cast<const EnginePointer*>(pointer)->cursor);
+    return TRUE;
+  }
+
+  static BOOL PointerSetNull(rdpContext*) {
+    SetCursor(nullptr);
+    return TRUE;
+  }
+
+  static BOOL PointerSetDefault(rdpContext*) {
+    SetCursor(LoadCursorA(nullptr, IDC_ARROW));
+    return TRUE;
+  }
+
+  static BOOL PointerSetPosition(rdpContext*, UINT32, UINT32) { return TRUE; }
+};
 
 FreeRdpEngine::FreeRdpEngine(RdpEventSink sink)
     : sink_(std::move(sink)), stopEvent_(CreateEventA(nullptr, TRUE, FALSE, nullptr)) {}
@@ -216,21 +281,19 @@ void FreeRdpEngine::Disconnect() {
   if (!running_) return;
   stopRequested_ = true;
   SetEvent(stopEvent_);
-  // A connection still being made is cut short. A sender may hold the lock, but senders only
-  // get that far once the connection is up, and then the stop event is enough: the GUI thread
-  // must not wait for a send.
-  const std::unique_lock lock(instanceLock_, std::try_to_lock);
-  if (lock.owns_lock() && instance_ != nullptr) freerdp_abort_connect(instance_);
+  // A connection still being made is cut short.
+  const std::lock_guard lock(abortLock_);
+  if (abortable_ != nullptr) freerdp_abort_connect(abortable_);
 }
 
 bool FreeRdpEngine::Send(std::u16string_view channel, std::string_view data) {
-  const std::lock_guard lock(instanceLock_);
-  if (instance_ == nullptr) return false;
+  const std::lock_guard lock(sendLock_);
+  if (connection_ == nullptr) return false;
   const auto entry = std::find_if(channelIds_.begin(), channelIds_.end(),
                                   [&](const auto& known) { return known.first == channel; });
   if (entry == channelIds_.end()) return false;
-  return instance_->SendChannelData(instance_, entry->second,
-                                    reinterpret_cast<const BYTE*>(data.data()), data.size());
+  return connection_->SendChannelData(connection_, entry->second,
+                                      reinterpret_cast<const BYTE*>(data.data()), data.size());
 }
 
 void FreeRdpEngine::Run(RdpSettings settings) {
@@ -239,39 +302,37 @@ void FreeRdpEngine::Run(RdpSettings settings) {
   loggedOn_ = false;
   fatalReported_ = false;
   Report(rdp_event::Connecting{});
-  freerdp* instance = freerdp_new();
+  freerdp* instance = NewInstance();
   if (instance == nullptr) {
     running_ = false;
     Report(rdp_event::FatalError{kFatalOutOfMemory});
     return;
   }
+  const ConnectionEnd end = RunConnection(instance);
+  Teardown(instance);
+  running_ = false;
+  if (!fatalReported_) Report(rdp_event::Disconnected{DisconnectReasonOf(end)});
+}
+
+freerdp* FreeRdpEngine::NewInstance() {
+  freerdp* instance = freerdp_new();
+  if (instance == nullptr) return nullptr;
   instance->ContextSize = sizeof(EngineContext);
-  instance->PreConnect = [](freerdp* self) -> BOOL {
-    return EngineOf(self->context).OnPreConnect(self);
-  };
-  instance->PostConnect = [](freerdp* self) -> BOOL {
-    return EngineOf(self->context).OnPostConnect(self);
-  };
-  instance->VerifyX509Certificate = [](freerdp* self, const BYTE* pem, size_t length,
-                                       const char* host, UINT16 port, DWORD) -> int {
-    return EngineOf(self->context)
-        .OnCertificate(reinterpret_cast<const char*>(pem), length, host, port);
-  };
-  instance->ReceiveChannelData = ReceiveChannelData;
   if (!freerdp_context_new(instance)) {
     freerdp_free(instance);
-    running_ = false;
-    Report(rdp_event::FatalError{kFatalOutOfMemory});
-    return;
+    return nullptr;
   }
   reinterpret_cast<EngineContext*>(instance->context)->engine = this;
-  {
-    const std::lock_guard lock(instanceLock_);
-    instance_ = instance;
-  }
+  Callbacks::Register(instance);
+  const std::lock_guard lock(abortLock_);
+  abortable_ = instance;
+  return instance;
+}
+
+ConnectionEnd FreeRdpEngine::RunConnection(freerdp* instance) {
   ConnectionEnd end;
-  const bool addressGood = ApplySettings(instance->settings, settings_);
-  if (addressGood && !stopRequested_) {
+  const uint32_t settingsError = ApplySettings(instance->settings, settings_);
+  if (settingsError == FREERDP_ERROR_SUCCESS && !stopRequested_) {
     end.connected = freerdp_connect(instance);
     if (end.connected) {
       Report(rdp_event::Connected{});
@@ -281,11 +342,9 @@ void FreeRdpEngine::Run(RdpSettings settings) {
   end.localRequest = stopRequested_;
   end.certificateRefused = certificateRefused_;
   end.errorInfo = ErrorInfoOf(instance);
-  end.lastError =
-      addressGood ? freerdp_get_last_error(instance->context) : FREERDP_ERROR_DNS_NAME_NOT_FOUND;
-  Teardown(instance);
-  running_ = false;
-  if (!fatalReported_) Report(rdp_event::Disconnected{DisconnectReasonOf(end)});
+  end.lastError = settingsError == FREERDP_ERROR_SUCCESS ? freerdp_get_last_error(instance->context)
+                                                         : settingsError;
+  return end;
 }
 
 bool FreeRdpEngine::Pump(freerdp* instance) {
@@ -305,8 +364,12 @@ bool FreeRdpEngine::Pump(freerdp* instance) {
 
 void FreeRdpEngine::Teardown(freerdp* instance) {
   {
-    const std::lock_guard lock(instanceLock_);
-    instance_ = nullptr;
+    const std::lock_guard lock(abortLock_);
+    abortable_ = nullptr;
+  }
+  {
+    const std::lock_guard lock(sendLock_);
+    connection_ = nullptr;
     channelIds_.clear();
   }
   freerdp_disconnect(instance);
@@ -323,8 +386,10 @@ void FreeRdpEngine::Teardown(freerdp* instance) {
   freerdp_free(instance);
 }
 
+// FreeRDP clears its abort at the start of a connect; a Disconnect that came before that still
+// ends the connect here.
 bool FreeRdpEngine::OnPreConnect(freerdp* instance) {
-  return AddChannels(instance->settings, settings_.channels);
+  return !stopRequested_ && AddChannels(instance->settings, settings_.channels);
 }
 
 bool FreeRdpEngine::OnPostConnect(freerdp* instance) {
@@ -340,13 +405,9 @@ bool FreeRdpEngine::OnPostConnect(freerdp* instance) {
       return false;
     }
   }
-  RegisterPointer(context);
-  context->update->BeginPaint = BeginPaint;
-  context->update->EndPaint = EndPaint;
-  context->update->DesktopResize = DesktopResize;
-  context->update->SaveSessionInfo = SaveSessionInfo;
   {
-    const std::lock_guard lock(instanceLock_);
+    const std::lock_guard lock(sendLock_);
+    connection_ = instance;
     for (const std::u16string& name : settings_.channels) {
       channelIds_.emplace_back(name,
                                freerdp_channels_get_id_by_name(instance, Narrow(name).c_str()));

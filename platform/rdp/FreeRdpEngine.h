@@ -6,6 +6,7 @@
 #include <utility>
 #include <vector>
 
+#include "platform/rdp/FreeRdpReasons.h"
 #include "platform/rdp/RdpEngine.h"
 
 struct rdp_freerdp;
@@ -33,6 +34,21 @@ class FreeRdpEngine final : public RdpEngine {
   bool Send(std::u16string_view channel, std::string_view data) override;
   void Repaint(int x, int y, int width, int height) override;
 
+ private:
+  // FreeRDP's callbacks, all registered in one place; each finds its engine through the context.
+  class Callbacks;
+
+  void Run(RdpSettings settings);
+  // A FreeRDP instance whose context leads to this engine, its callbacks registered.
+  rdp_freerdp* NewInstance();
+  // Sets up, makes and pumps the connection; how it ended.
+  ConnectionEnd RunConnection(rdp_freerdp* instance);
+  void Report(RdpEvent event) { sink_(settings_.connection, std::move(event)); }
+  // Pumps a connection that is up until it ends; true when the server ended it in order.
+  bool Pump(rdp_freerdp* instance);
+  void Teardown(rdp_freerdp* instance);
+  void PaintLocked(int x, int y, int width, int height);
+
   // Called by FreeRDP on the control's thread.
   bool OnPreConnect(rdp_freerdp* instance);
   bool OnPostConnect(rdp_freerdp* instance);
@@ -41,14 +57,6 @@ class FreeRdpEngine final : public RdpEngine {
   void OnLogon();
   void OnEndPaint(rdp_context* context);
   bool OnResize(rdp_context* context);
-
- private:
-  void Run(RdpSettings settings);
-  void Report(RdpEvent event) { sink_(settings_.connection, std::move(event)); }
-  // Pumps a connection that is up until it ends; true when the server ended it in order.
-  bool Pump(rdp_freerdp* instance);
-  void Teardown(rdp_freerdp* instance);
-  void PaintLocked(int x, int y, int width, int height);
 
   RdpEventSink sink_;
   RdpSettings settings_;
@@ -60,10 +68,15 @@ class FreeRdpEngine final : public RdpEngine {
   // A fatal error ends the connection by itself: no disconnection is reported after it.
   bool fatalReported_ = false;
   void* stopEvent_ = nullptr;
-  // Guards instance_ and channelIds_ for Disconnect and Send from other threads. Both are
-  // written only by the control's thread, which therefore reads them without it.
-  std::mutex instanceLock_;
-  rdp_freerdp* instance_ = nullptr;
+  // The instance for Disconnect to cut a connect short, from its context until its teardown.
+  // Its lock is only ever held for a moment, never while sending, so Disconnect always gets it.
+  std::mutex abortLock_;
+  rdp_freerdp* abortable_ = nullptr;
+  // Guards the connection and channelIds_ for senders on other threads; a send may wait for the
+  // server while holding it. Both are written only by the control's thread, which therefore
+  // reads them without it.
+  std::mutex sendLock_;
+  rdp_freerdp* connection_ = nullptr;
   std::vector<std::pair<std::u16string, uint16_t>> channelIds_;
   // Guards the surfaces: the control's thread paints, the GUI thread repaints exposed areas.
   std::mutex surfaceLock_;
