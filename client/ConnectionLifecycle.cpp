@@ -9,10 +9,10 @@
 #include "client/TClientMsgForm.h"
 #include "client/ZephClntMain.h"
 #include "common/ReasonTexts.h"
-#include "common/ResultCodes.h"
 #include "common/StringTable.h"
 #include "inputdev/InputUnits.h"
 #include "platform/rdp/WindowClass.h"
+#include "platform/system/ErrorNumbers.h"
 
 namespace vorlix {
 

@@ -5,8 +5,8 @@
 #include "client/ConnectionState.h"
 #include "client/CursorDrawing.h"
 #include "common/ChannelProtocol.h"
-#include "common/ResultCodes.h"
 #include "inputdev/InputUnits.h"
+#include "platform/system/ErrorNumbers.h"
 #include "platform/system/ThreadPriority.h"
 
 namespace vorlix {

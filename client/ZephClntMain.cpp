@@ -11,13 +11,14 @@
 #include "client/CursorHooks.h"
 #include "client/MouseSelectForm.h"
 #include "client/TClientMsgForm.h"
-#include "common/ResultCodes.h"
+#include "common/SettingsKeys.h"
 #include "common/StrToInt.h"
 #include "common/StringTable.h"
 #include "platform/rdp/ControlFactory.h"
 #include "platform/rdp/EOleSysError.h"
 #include "platform/registry/ERegistryException.h"
 #include "platform/registry/TRegistry.h"
+#include "platform/system/ErrorNumbers.h"
 #include "platform/system/Pipe.h"
 #include "platform/ui/MessageDlg.h"
 
@@ -25,7 +26,6 @@ namespace vorlix {
 
 namespace {
 
-constexpr const char* kSettingsKey = "Software\\Brackenholt\\Vorlix";
 constexpr int32_t kDefaultTimeoutMs = 60000;
 
 // The two signed 16-bit halves of CMD_SET_DEVICES' value: keyboard low, mouse high.

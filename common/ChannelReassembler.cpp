@@ -3,19 +3,16 @@
 #include <algorithm>
 #include <cstring>
 
+#include "platform/system/LittleEndian.h"
+
 namespace vorlix {
 
-namespace {
-
-uint16_t ReadU16(std::string_view bytes, size_t offset) {
-  return static_cast<uint16_t>(static_cast<uint8_t>(bytes[offset]) |
-                               static_cast<uint8_t>(bytes[offset + 1]) << 8);
+uint16_t MessageLength(std::string_view message) {
+  return platform::LoadLittleEndian<uint16_t>(message.data());
 }
-
-}  // namespace
-
-uint16_t MessageLength(std::string_view message) { return ReadU16(message, 0); }
-uint16_t MessageType(std::string_view message) { return ReadU16(message, 2); }
+uint16_t MessageType(std::string_view message) {
+  return platform::LoadLittleEndian<uint16_t>(message.data() + 2);
+}
 
 bool ChannelReassembler::IsValidLength(size_t length) {
   if (length >= kChannelHeaderSize && length <= kReassemblySize) return true;

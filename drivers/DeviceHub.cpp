@@ -1,12 +1,12 @@
 #include "drivers/DeviceHub.h"
 
-#include <unistd.h>
-
 #include <algorithm>
 #include <vector>
 
-#include "common/ResultCodes.h"
 #include "platform/devices/InputRecords.h"
+#include "platform/system/ErrorNumbers.h"
+#include "platform/system/Event.h"
+#include "platform/system/PlainName.h"
 
 namespace vorlix::drivers {
 
@@ -17,18 +17,13 @@ constexpr size_t kMaxNameLength = 64;
 // The name sits inside a path and a registry key name: keep it to plain characters.
 bool ValidName(const std::string& name) {
   return !name.empty() && name.size() <= kMaxNameLength &&
-         std::all_of(name.begin(), name.end(), [](char c) {
-           return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') ||
-                  c == '_' || c == '-' || c == '.';
-         });
+         std::all_of(name.begin(), name.end(), platform::IsPlainNameChar);
 }
 
 }  // namespace
 
 void SignalOpen(const DeviceOpen& open) {
-  if (!open.event) return;
-  const uint64_t one = 1;
-  [[maybe_unused]] auto written = ::write(open.event.Get(), &one, sizeof one);
+  if (open.event) platform::SignalEventFd(open.event.Get());
 }
 
 std::string DeviceHub::DevicePath(Kind kind, const std::string& name, bool ps2) {

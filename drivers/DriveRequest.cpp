@@ -1,7 +1,7 @@
 #include "drivers/DriveRequest.h"
 
-#include "common/ResultCodes.h"
 #include "platform/devices/InputProtocol.h"
+#include "platform/system/ErrorNumbers.h"
 
 namespace vorlix::drivers {
 

@@ -2,17 +2,15 @@
 
 #include <algorithm>
 
+#include "platform/system/PlainName.h"
+
 namespace vorlix::drivers {
 
 namespace {
 
 constexpr size_t kMaxName = 64;
 
-char Plain(char c) {
-  const bool plain = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') ||
-                     c == '_' || c == '-' || c == '.';
-  return plain ? c : '_';
-}
+char Plain(char c) { return platform::IsPlainNameChar(c) ? c : '_'; }
 
 std::string Identity(const std::string& phys, const std::string& uniq, const std::string& node) {
   if (phys.empty() && uniq.empty()) return node;

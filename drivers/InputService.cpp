@@ -16,10 +16,11 @@
 #include <string>
 #include <utility>
 
-#include "common/ResultCodes.h"
 #include "drivers/DriveRequest.h"
 #include "platform/devices/FrameSocket.h"
 #include "platform/devices/InputRecords.h"
+#include "platform/system/ErrorNumbers.h"
+#include "platform/system/UnixAddress.h"
 
 namespace vorlix::drivers {
 
@@ -64,10 +65,8 @@ bool IsEventFd(int fd) {
 }
 
 Handle Listen(const std::string& path, std::optional<gid_t> inputGroup) {
-  sockaddr_un address{};
-  address.sun_family = AF_UNIX;
-  if (path.size() >= sizeof address.sun_path) return Handle();
-  std::memcpy(address.sun_path, path.c_str(), path.size() + 1);
+  sockaddr_un address;
+  if (!platform::MakeUnixAddress(path, address)) return Handle();
   Handle socket(::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0));
   ::unlink(path.c_str());
   if (!socket || ::bind(socket.Get(), reinterpret_cast<sockaddr*>(&address), sizeof address) != 0 ||

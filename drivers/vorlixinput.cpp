@@ -19,7 +19,7 @@ using MouseRecord = vorlix::RawMouseRecord;
 using vorlix::DeviceKind;
 using vorlix::kKeyBreak;
 using vorlix::kKeyE0;
-using vorlix::kKeyE1;
+using vorlix::kPausePress;
 
 constexpr const char* kUsage =
     "usage: vorlixinput plug keyboard|mouse NAME [--ps2] | unplug NAME |"
@@ -109,11 +109,9 @@ int Type(const std::string& name, const std::string& text) {
   return SendRecords(DeviceKind::kKeyboard, name, records);
 }
 
-// The set-1 press of Pause, E1 1D 45 E1 9D C5, as four records; E1 marks the first of each half.
 int Pause(const std::string& name) {
   return SendRecords(DeviceKind::kKeyboard, name,
-                     std::vector{Key(0x1D, kKeyE1), Key(0x45, 0), Key(0x1D, kKeyE1 | kKeyBreak),
-                                 Key(0x45, kKeyBreak)});
+                     std::vector(kPausePress.begin(), kPausePress.end()));
 }
 
 int Move(const std::vector<std::string>& args) {

@@ -9,13 +9,13 @@
 #include <string_view>
 #include <vector>
 
-#include "common/ResultCodes.h"
 #include "fuzz/FuzzRoot.h"
 #include "fuzz/Require.h"
 #include "platform/registry/ERegistryException.h"
 #include "platform/registry/RegistryKey.h"
 #include "platform/registry/RegistryNames.h"
 #include "platform/registry/TRegistry.h"
+#include "platform/system/ErrorNumbers.h"
 #include "platform/system/MachinePaths.h"
 
 namespace {

@@ -7,7 +7,8 @@
 // The hooks library libvorlixhooks.so, which the manager links and whose hook procedures it
 // installs by name: "_TSCBTProc@12" (WH_CBT), "_TSLowLevelMouseProc@12" (WH_MOUSE_LL) and
 // "_TSLowLevelKbdProc@12" (WH_KEYBOARD_LL). They pass every event on unchanged through
-// CallNextHookEx of the hook host that the loading program links (vorlix_hookhost).
+// CallNextHookEx of the hook host that the loading program links (vorlix_hookhost), which
+// exports it under its plain C name.
 
 extern "C" {
 

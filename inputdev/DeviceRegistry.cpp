@@ -3,8 +3,8 @@
 #include <chrono>
 #include <thread>
 
-#include "common/ResultCodes.h"
 #include "platform/devices/DeviceInterfaces.h"
+#include "platform/system/ErrorNumbers.h"
 
 namespace vorlix {
 

@@ -7,11 +7,11 @@
 #include <string>
 #include <thread>
 
-#include "common/ResultCodes.h"
 #include "inputdev/InputUnits.h"
 #include "inputdev/TZephDevMgr.h"
 #include "platform/devices/DeviceFile.h"
 #include "platform/devices/InputProtocol.h"
+#include "platform/system/ErrorNumbers.h"
 #include "platform/system/Event.h"
 #include "platform/system/SystemError.h"
 
@@ -177,7 +177,7 @@ class TZephDev : public TZephDevMgr<Kind> {
   }
 
  private:
-  static constexpr int kPauseRecords = 4;
+  static constexpr int kPauseRecords = static_cast<int>(kPausePress.size());
   static constexpr int kPausePolls = 20;
   static constexpr auto kPausePollGap = std::chrono::milliseconds(10);
 

@@ -5,6 +5,7 @@
 
 #include "common/PipeProtocol.h"
 #include "common/ResultCodes.h"
+#include "platform/system/ErrorNumbers.h"
 #include "platform/system/Pipe.h"
 
 namespace vorlix {

@@ -4,18 +4,18 @@
 #include <cctype>
 
 #include "common/PipeProtocol.h"
-#include "common/ResultCodes.h"
+#include "common/SettingsKeys.h"
 #include "inputdev/InputUnits.h"
 #include "manager/BindingSymbols.h"
 #include "manager/ClientSupervision.h"
 #include "manager/MonitorTable.h"
 #include "platform/registry/TRegistry.h"
+#include "platform/system/ErrorNumbers.h"
 
 namespace vorlix {
 
 namespace {
 
-constexpr const char* kLinksKey = "Software\\Brackenholt\\Vorlix\\Links";
 constexpr size_t kMaxMousePath = 1000;
 constexpr uint32_t kButtonBits = 0x7E;  // down and up of left, right and middle
 constexpr uint16_t kF10 = 0x44;

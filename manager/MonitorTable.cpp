@@ -1,5 +1,7 @@
 #include "manager/MonitorTable.h"
 
+#include "platform/display/Edges.h"
+
 namespace vorlix {
 
 namespace {
@@ -56,10 +58,10 @@ uint32_t ComputeSides(const std::vector<Rect>& secondary, const Rect& p) {
   for (const Rect& r : secondary) {
     const bool acrossX = WithinX(r.left, p) || WithinX(r.right, p);
     const bool acrossY = WithinY(r.top, p) || WithinY(r.bottom, p);
-    if (r.top < p.top && acrossX) sides |= 2;
-    if (r.top >= p.bottom && acrossX) sides |= 8;
-    if (r.left >= p.right && acrossY) sides |= 4;
-    if (r.left < p.left && acrossY) sides |= 1;
+    if (r.top < p.top && acrossX) sides |= platform::kTopEdge;
+    if (r.top >= p.bottom && acrossX) sides |= platform::kBottomEdge;
+    if (r.left >= p.right && acrossY) sides |= platform::kRightEdge;
+    if (r.left < p.left && acrossY) sides |= platform::kLeftEdge;
   }
   return sides;
 }

@@ -7,6 +7,7 @@
 #include <QSpinBox>
 #include <QStyle>
 
+#include "common/SettingsKeys.h"
 #include "common/StringTable.h"
 #include "platform/registry/ERegistryException.h"
 #include "platform/registry/TRegistry.h"
@@ -19,7 +20,6 @@ namespace {
 
 using platform::TRegistry;
 
-constexpr const char* kSettingsKey = "Software\\Brackenholt\\Vorlix";
 constexpr const char* kRunKey = "Software\\Microsoft\\Windows\\CurrentVersion\\Run";
 constexpr const char* kRunValue = "Quillory";
 constexpr const char* kHostNameValue = "TsHostName";

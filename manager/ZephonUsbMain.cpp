@@ -11,6 +11,7 @@
 #include <fstream>
 
 #include "common/PipeProtocol.h"
+#include "common/SettingsKeys.h"
 #include "common/StringTable.h"
 #include "hooks/VorlixHooks.h"
 #include "manager/ClientSupervision.h"
@@ -38,7 +39,6 @@ namespace {
 using platform::MessageDlg;
 using platform::MsgDlgType;
 
-constexpr const char* kSettingsKey = "Software\\Brackenholt\\Vorlix";
 constexpr const char* kRunKey = "Software\\Microsoft\\Windows\\CurrentVersion\\Run";
 constexpr const char* kHooksLibrary = "libvorlixhooks.so";
 constexpr int kColumnWidths[] = {100, 172, 180, 167};

@@ -4,9 +4,9 @@
 #include <stdexcept>
 #include <string>
 
-#include "common/ResultCodes.h"
 #include "common/StringTable.h"
 #include "manager/ZephonUsbMain.h"
+#include "platform/system/ErrorNumbers.h"
 #include "platform/system/NamedMutex.h"
 #include "platform/system/Sessions.h"
 #include "platform/ui/MessageDlg.h"

@@ -3,6 +3,8 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "platform/system/LittleEndian.h"
+
 // Where the fields the import patch needs lie in a PE image. Offsets of NT header fields count
 // from the NT headers, offsets of descriptor and section fields from their record.
 namespace vorlix::pe {
@@ -38,11 +40,10 @@ inline constexpr size_t kHintSize = 2;  // before the name in a hint/name record
 
 // Fields are little-endian and need not be aligned.
 inline uint16_t LoadU16(const unsigned char* at) {
-  return static_cast<uint16_t>(at[0] | at[1] << 8);
+  return platform::LoadLittleEndian<uint16_t>(at);
 }
 inline uint32_t LoadU32(const unsigned char* at) {
-  return static_cast<uint32_t>(at[0]) | static_cast<uint32_t>(at[1]) << 8 |
-         static_cast<uint32_t>(at[2]) << 16 | static_cast<uint32_t>(at[3]) << 24;
+  return platform::LoadLittleEndian<uint32_t>(at);
 }
 
 }  // namespace vorlix::pe

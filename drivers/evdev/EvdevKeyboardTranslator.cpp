@@ -1,5 +1,7 @@
 #include "drivers/evdev/EvdevKeyboardTranslator.h"
 
+#include <algorithm>
+
 #include "drivers/evdev/ScanCodeTable.h"
 
 namespace vorlix::evdev {
@@ -26,13 +28,9 @@ size_t EvdevKeyboardTranslator::WriteKey(const input_event& event, Records out) 
   return 1;
 }
 
-// The key sends its make and break codes at once on press and nothing on release.
 size_t EvdevKeyboardTranslator::WritePause(Records out) {
-  out[0] = RawKeyboardRecord{.makeCode = 0x1D, .flags = kKeyE1};
-  out[1] = RawKeyboardRecord{.makeCode = 0x45};
-  out[2] = RawKeyboardRecord{.makeCode = 0x1D, .flags = kKeyE1 | kKeyBreak};
-  out[3] = RawKeyboardRecord{.makeCode = 0x45, .flags = kKeyBreak};
-  return kMaxRecords;
+  std::ranges::copy(kPausePress, out.begin());
+  return kPausePress.size();
 }
 
 }  // namespace vorlix::evdev

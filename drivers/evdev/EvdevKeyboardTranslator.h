@@ -13,7 +13,7 @@ namespace vorlix::evdev {
 class EvdevKeyboardTranslator {
  public:
   // The most records one event yields: the Pause press.
-  static constexpr size_t kMaxRecords = 4;
+  static constexpr size_t kMaxRecords = kPausePress.size();
   using Records = std::span<RawKeyboardRecord, kMaxRecords>;
 
   // Writes the records that `event` completes into `out` and returns how many.

@@ -8,11 +8,11 @@
 #include <optional>
 #include <utility>
 
-#include "common/ResultCodes.h"
 #include "platform/devices/FrameSocket.h"
 #include "platform/devices/InputRecords.h"
 #include "platform/devices/RecordRing.h"
 #include "platform/devices/ServiceWatch.h"
+#include "platform/system/ErrorNumbers.h"
 
 namespace vorlix::platform {
 

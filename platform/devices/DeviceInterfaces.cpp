@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <limits>
 
-#include "common/ResultCodes.h"
 #include "platform/registry/RegistryKey.h"
+#include "platform/system/ErrorNumbers.h"
 
 namespace vorlix::platform {
 

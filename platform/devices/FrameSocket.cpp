@@ -5,19 +5,18 @@
 #include <sys/un.h>
 
 #include <cerrno>
-#include <chrono>
 #include <cstring>
 #include <string>
 
-#include "common/ResultCodes.h"
+#include "platform/system/Deadline.h"
+#include "platform/system/ErrorNumbers.h"
+#include "platform/system/UnixAddress.h"
 
 namespace vorlix::platform {
 
 using input_protocol::FrameHeader;
 
 namespace {
-
-using Clock = std::chrono::steady_clock;
 
 constexpr int kMaxPassedFds = 4;
 // The service is trusted, yet a hung one must not hang its callers forever; this also bounds
@@ -55,13 +54,12 @@ ssize_t ReceiveWithFd(int socket, void* buffer, size_t size, int flags, Handle& 
 }
 
 // 0 once the socket is readable, 1460 when the deadline passed first.
-uint32_t AwaitReadable(int socket, Clock::time_point deadline) {
+uint32_t AwaitReadable(int socket, const Deadline& deadline) {
   for (;;) {
-    const auto left =
-        std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now()).count();
-    if (left <= 0) return ERROR_TIMEOUT;
+    const int left = deadline.PollMs();
+    if (left == 0) return ERROR_TIMEOUT;
     pollfd p{socket, POLLIN, 0};
-    const int ready = ::poll(&p, 1, static_cast<int>(left));
+    const int ready = ::poll(&p, 1, left);
     if (ready > 0) return 0;
     if (ready < 0 && errno != EINTR) return ERROR_BROKEN_PIPE;
   }
@@ -71,10 +69,8 @@ uint32_t AwaitReadable(int socket, Clock::time_point deadline) {
 
 uint32_t ConnectToInputService(Handle& out) {
   const std::string path = input_protocol::SocketPath();
-  sockaddr_un address{};
-  address.sun_family = AF_UNIX;
-  if (path.size() >= sizeof address.sun_path) return ERROR_FILE_NOT_FOUND;
-  std::memcpy(address.sun_path, path.c_str(), path.size() + 1);
+  sockaddr_un address;
+  if (!MakeUnixAddress(path, address)) return ERROR_FILE_NOT_FOUND;
   Handle socket(::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0));
   if (!socket) return ERROR_TOO_MANY_OPEN_FILES;
   ::setsockopt(socket.Get(), SOL_SOCKET, SO_RCVTIMEO, &kReplyTimeout, sizeof kReplyTimeout);
@@ -128,7 +124,7 @@ ssize_t ReceiveWaiting(int socket, void* buffer, size_t size, Handle& passedFd) 
 
 uint32_t AwaitReply(int socket, uint32_t sequence, FrameHeader& header, void* payload,
                     uint32_t capacity, Handle& passedFd) {
-  const auto deadline = Clock::now() + std::chrono::milliseconds(kServiceReplyMs);
+  const Deadline deadline(kServiceReplyMs);
   unsigned char buffer[input_protocol::kMaxPayload];
   for (;;) {
     if (const uint32_t r = AwaitReadable(socket, deadline); r != 0) return r;

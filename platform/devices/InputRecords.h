@@ -1,5 +1,6 @@
 #pragma once
 
+#include <array>
 #include <bit>
 #include <cstddef>
 #include <cstdint>
@@ -56,6 +57,15 @@ constexpr uint32_t RecordSize(DeviceKind kind) {
 inline constexpr uint16_t kKeyBreak = 0x0001;
 inline constexpr uint16_t kKeyE0 = 0x0002;
 inline constexpr uint16_t kKeyE1 = 0x0004;
+
+// One Pause press, E1 1D 45 E1 9D C5 in set 1, as four records; E1 marks the first of each half.
+// The key sends its make and break codes at once on press and nothing on release.
+inline constexpr std::array<RawKeyboardRecord, 4> kPausePress = {{
+    {.makeCode = 0x1D, .flags = kKeyE1},
+    {.makeCode = 0x45},
+    {.makeCode = 0x1D, .flags = kKeyE1 | kKeyBreak},
+    {.makeCode = 0x45, .flags = kKeyBreak},
+}};
 
 // RawMouseRecord::buttonFlags
 inline constexpr uint16_t kMouseLeftDown = 0x0001;

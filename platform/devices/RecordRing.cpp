@@ -12,7 +12,7 @@
 #include <new>
 #include <utility>
 
-#include "common/ResultCodes.h"
+#include "platform/system/ErrorNumbers.h"
 
 namespace vorlix::platform {
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <bit>
 #include <cstddef>
 #include <cstdint>
 
@@ -16,6 +17,9 @@ namespace vorlix::platform {
 class RecordRing {
  public:
   static constexpr uint32_t kCapacity = 1024;
+  // The indices run on and wrap at 2^32; a slot taken modulo kCapacity stays in step across that
+  // wrap only when kCapacity divides 2^32.
+  static_assert(std::has_single_bit(kCapacity), "the capacity must be a power of two");
 
   RecordRing() = default;
   RecordRing(RecordRing&&) noexcept;

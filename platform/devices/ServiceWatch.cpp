@@ -7,16 +7,13 @@
 #include <algorithm>
 #include <thread>
 
+#include "platform/system/Event.h"
+
 namespace vorlix::platform {
 
 namespace {
 
 constexpr auto kRewakeGap = std::chrono::milliseconds(100);
-
-void SetEventFd(int fd) {
-  const uint64_t one = 1;
-  [[maybe_unused]] const ssize_t written = ::write(fd, &one, sizeof one);
-}
 
 }  // namespace
 
@@ -47,7 +44,7 @@ void ServiceWatch::Remove(int socket) {
   Wake();
 }
 
-void ServiceWatch::Wake() const { SetEventFd(wake_.Get()); }
+void ServiceWatch::Wake() const { SignalEventFd(wake_.Get()); }
 
 int ServiceWatch::PollTimeoutMs() {
   const bool anyLost =
@@ -61,7 +58,7 @@ void ServiceWatch::Signal(Watched& watched, Clock::time_point now) {
     watched.lost = true;
     watched.lostAt = now;
   }
-  SetEventFd(watched.eventFd);
+  SignalEventFd(watched.eventFd);
 }
 
 void ServiceWatch::Run() {

@@ -3,17 +3,12 @@
 #include <cstdint>
 #include <vector>
 
+#include "platform/display/Edges.h"
 #include "platform/display/Rect.h"
 
 struct _XDisplay;
 
 namespace vorlix::platform {
-
-// Edges of a rectangle, as bits of a set.
-inline constexpr uint32_t kLeftEdge = 1;
-inline constexpr uint32_t kTopEdge = 2;
-inline constexpr uint32_t kRightEdge = 4;
-inline constexpr uint32_t kBottomEdge = 8;
 
 // XFixes pointer barriers along edges of a rectangle that keep the console pointer on its side
 // of them: motion outward across such an edge stops at the edge, motion inward passes. Relative

@@ -6,6 +6,8 @@
 
 #include <memory>
 
+#include "platform/system/Hex.h"
+
 namespace vorlix::platform {
 
 std::string CertificateFingerprint(std::string_view pem) {
@@ -20,12 +22,10 @@ std::string CertificateFingerprint(std::string_view pem) {
       X509_digest(certificate.get(), EVP_sha256(), digest, &length) != 1) {
     return {};
   }
-  static constexpr char kDigits[] = "0123456789abcdef";
   std::string fingerprint;
   for (unsigned i = 0; i < length; ++i) {
     if (i > 0) fingerprint += ':';
-    fingerprint += kDigits[digest[i] >> 4];
-    fingerprint += kDigits[digest[i] & 0xF];
+    fingerprint += HexByte(digest[i], HexCase::kLower);
   }
   return fingerprint;
 }

@@ -3,8 +3,8 @@
 #include <cstdint>
 
 // COM-style results of the remote desktop control, its module and its factory: 0 is success,
-// a negative value a failure. The shared codes of common/ResultCodes.h (E_FAIL) are uint32_t;
-// HResult() gives them this type.
+// a negative value a failure. The shared codes of platform/system/ErrorNumbers.h (E_FAIL) are
+// uint32_t; HResult() gives them this type.
 namespace vorlix::platform {
 
 using HRESULT = int32_t;

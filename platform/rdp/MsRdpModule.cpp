@@ -4,10 +4,10 @@
 
 #include <filesystem>
 
-#include "common/ResultCodes.h"
 #include "platform/rdp/FreeRdpEngine.h"
 #include "platform/rdp/TMsTscAxControl.h"
 #include "platform/registry/RegistryKey.h"
+#include "platform/system/ErrorNumbers.h"
 
 namespace vorlix::platform {
 

@@ -5,8 +5,8 @@
 #include <string_view>
 #include <vector>
 
-#include "common/ResultCodes.h"
 #include "platform/rdp/WindowClass.h"
+#include "platform/system/ErrorNumbers.h"
 
 namespace vorlix::platform {
 

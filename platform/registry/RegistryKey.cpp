@@ -10,11 +10,13 @@
 #include <cstring>
 #include <functional>
 
-#include "common/ResultCodes.h"
 #include "platform/registry/RegistryNames.h"
 #include "platform/registry/RegistryWatcher.h"
+#include "platform/system/ErrorNumbers.h"
+#include "platform/system/LittleEndian.h"
 #include "platform/system/MachinePaths.h"
 #include "platform/system/SystemError.h"
+#include "platform/system/WriteAll.h"
 
 namespace vorlix::platform {
 
@@ -24,7 +26,7 @@ namespace {
 
 // Larger value files are not ours; refusing them bounds what a read allocates.
 constexpr off_t kMaxValueFile = 1 << 20;
-constexpr size_t kTypeSize = 4;
+constexpr size_t kTypeSize = sizeof(uint32_t);
 
 struct Entry {
   std::string fileName;
@@ -109,17 +111,6 @@ uint32_t Descend(int parentFd, const std::string& component, bool create, Handle
 std::string UniqueName(const char* prefix) {
   static std::atomic<uint32_t> counter{0};
   return std::string(prefix) + std::to_string(::getpid()) + "-" + std::to_string(counter++);
-}
-
-uint32_t WriteAll(int fd, const char* data, size_t size) {
-  while (size > 0) {
-    const ssize_t n = ::write(fd, data, size);
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) return LastError();
-    data += n;
-    size -= static_cast<size_t>(n);
-  }
-  return 0;
 }
 
 uint32_t RemoveFolder(int parentFd, const std::string& fileName) {
@@ -228,10 +219,7 @@ uint32_t RegistryKey::QueryValue(std::string_view name, RegType& type, std::stri
   }
   std::string raw(static_cast<size_t>(st.st_size), '\0');
   if (::pread(file.Get(), raw.data(), raw.size(), 0) != st.st_size) return ERROR_INVALID_DATA;
-  uint32_t stored = 0;
-  for (size_t i = 0; i < kTypeSize; ++i) {
-    stored |= static_cast<uint32_t>(static_cast<unsigned char>(raw[i])) << (8 * i);
-  }
+  const auto stored = LoadLittleEndian<uint32_t>(raw.data());
   if (stored != REG_SZ && stored != REG_BINARY && stored != REG_DWORD) return ERROR_INVALID_DATA;
   type = static_cast<RegType>(stored);
   data = raw.substr(kTypeSize);
@@ -253,10 +241,7 @@ uint32_t RegistryKey::ReadInteger(std::string_view name, uint32_t& out) const {
   if (const uint32_t error = QueryValue(name, type, data)) return error;
   if (type != REG_DWORD) return ERROR_UNSUPPORTED_TYPE;
   if (data.size() != 4) return ERROR_INVALID_DATA;
-  out = 0;
-  for (size_t i = 0; i < 4; ++i) {
-    out |= static_cast<uint32_t>(static_cast<unsigned char>(data[i])) << (8 * i);
-  }
+  out = LoadLittleEndian<uint32_t>(data.data());
   return 0;
 }
 
@@ -269,15 +254,15 @@ uint32_t RegistryKey::SetValue(std::string_view name, RegType type, std::string_
   } else if (found) {
     return found;
   }
-  std::string content(kTypeSize, '\0');
-  for (size_t i = 0; i < kTypeSize; ++i) content[i] = static_cast<char>((type >> (8 * i)) & 0xFF);
+  std::string content = LittleEndianBytes<uint32_t>(type);
   content += data;
 
   const int dirFd = dir_.Get();
   const std::string temp = UniqueName(".tmp-");
   Handle file(::openat(dirFd, temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644));
   if (!file) return LastError();
-  uint32_t error = WriteAll(file.Get(), content.data(), content.size());
+  size_t written = 0;
+  uint32_t error = ErrorFromErrno(WriteAll(file.Get(), content.data(), content.size(), written));
   if (!error && ::fsync(file.Get()) != 0) error = LastError();
   file.Reset();
   if (!error && ::renameat(dirFd, temp.c_str(), dirFd, fileName.c_str()) != 0) error = LastError();
@@ -294,9 +279,7 @@ uint32_t RegistryKey::WriteString(std::string_view name, std::string_view value)
 }
 
 uint32_t RegistryKey::WriteInteger(std::string_view name, uint32_t value) const {
-  char bytes[4];
-  for (size_t i = 0; i < 4; ++i) bytes[i] = static_cast<char>((value >> (8 * i)) & 0xFF);
-  return SetValue(name, REG_DWORD, std::string_view(bytes, 4));
+  return SetValue(name, REG_DWORD, LittleEndianBytes(value));
 }
 
 uint32_t RegistryKey::DeleteValue(std::string_view name) const {

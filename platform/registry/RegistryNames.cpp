@@ -3,22 +3,18 @@
 #include <algorithm>
 #include <string_view>
 
+#include "platform/system/Hex.h"
+
 namespace vorlix::platform::registry_names {
 
 namespace {
 
 constexpr char kValuePrefix = '=';
-constexpr std::string_view kHex = "0123456789ABCDEF";
 
 bool NeedsEscape(unsigned char c, bool first) {
   if (c < 0x20 || c == 0x7F) return true;
   if (first && c == '.') return true;  // keeps ".", ".." and our temporary files apart
   return std::string_view("%/=\\:*?\"<>|").find(static_cast<char>(c)) != std::string_view::npos;
-}
-
-int HexDigit(char c) {
-  const auto pos = kHex.find(c);
-  return pos == std::string_view::npos ? -1 : static_cast<int>(pos);
 }
 
 char Fold(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; }
@@ -31,9 +27,7 @@ std::string Escape(std::string_view name) {
   for (size_t i = 0; i < name.size(); ++i) {
     const auto c = static_cast<unsigned char>(name[i]);
     if (NeedsEscape(c, i == 0)) {
-      out += '%';
-      out += kHex[c >> 4];
-      out += kHex[c & 0xF];
+      out += '%' + HexByte(c, HexCase::kUpper);
     } else {
       out += static_cast<char>(c);
     }
@@ -51,13 +45,14 @@ std::optional<std::string> Unescape(std::string_view fileName) {
       continue;
     }
     if (i + 2 >= fileName.size()) return std::nullopt;
-    const int hi = HexDigit(fileName[i + 1]);
-    const int lo = HexDigit(fileName[i + 2]);
-    // Escape writes %XX only for what needs it, so that one name has one file name.
-    if (hi < 0 || lo < 0 || !NeedsEscape(static_cast<unsigned char>(hi * 16 + lo), i == 0)) {
+    const std::string_view digits = fileName.substr(i + 1, 2);
+    const auto byte = ParseHexByte(digits);
+    // Escape writes %XX in capitals and only for what needs it, so that one name has one file
+    // name.
+    if (!byte || HexByte(*byte, HexCase::kUpper) != digits || !NeedsEscape(*byte, i == 0)) {
       return std::nullopt;
     }
-    out += static_cast<char>(hi * 16 + lo);
+    out += static_cast<char>(*byte);
     i += 2;
   }
   return out;

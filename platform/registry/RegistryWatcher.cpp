@@ -8,7 +8,7 @@
 
 #include <cerrno>
 
-#include "common/ResultCodes.h"
+#include "platform/system/ErrorNumbers.h"
 #include "platform/system/SystemError.h"
 
 namespace vorlix::platform {
@@ -29,11 +29,6 @@ std::vector<std::string> SubFolders(const std::string& folder) {
   }
   ::closedir(dir);
   return out;
-}
-
-void Signal(const Handle& event) {
-  const uint64_t one = 1;
-  [[maybe_unused]] auto written = ::write(event.Get(), &one, sizeof one);
 }
 
 }  // namespace
@@ -127,7 +122,7 @@ void RegistryWatcher::Dispatch(const char* buffer, size_t size) {
     if (ownTemporary) continue;
     const std::set<uint64_t> fired = users->second;
     for (const uint64_t id : fired) {
-      Signal(watches_.at(id).event);
+      SignalEventFd(watches_.at(id).event.Get());
       EndWatchLocked(id);
     }
   }

@@ -1,7 +1,7 @@
 #include "platform/registry/TRegistry.h"
 
-#include "common/ResultCodes.h"
 #include "platform/registry/ERegistryException.h"
+#include "platform/system/ErrorNumbers.h"
 
 namespace vorlix::platform {
 

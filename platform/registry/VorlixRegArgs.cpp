@@ -4,6 +4,8 @@
 #include <stdexcept>
 
 #include "platform/registry/RegistryNames.h"
+#include "platform/system/Hex.h"
+#include "platform/system/LittleEndian.h"
 
 namespace vorlix::platform {
 
@@ -26,7 +28,6 @@ std::string KeyBelowRoot(std::string_view key) {
 }
 
 bool IsDigit(char c) { return std::isdigit(static_cast<unsigned char>(c)) != 0; }
-bool IsHexDigit(char c) { return std::isxdigit(static_cast<unsigned char>(c)) != 0; }
 
 // strtoull would also take leading blanks and a sign; only digits are a number here.
 std::string EncodeDword(std::string_view text) {
@@ -43,20 +44,17 @@ std::string EncodeDword(std::string_view text) {
   if (used == 0 || used != number.size() || v > 0xFFFFFFFFull) {
     Refuse("invalid REG_DWORD data: " + number);
   }
-  std::string bytes(4, '\0');
-  for (size_t i = 0; i < 4; ++i) bytes[i] = static_cast<char>((v >> (8 * i)) & 0xFF);
-  return bytes;
+  return LittleEndianBytes(static_cast<uint32_t>(v));
 }
 
-// stoi would also take a blank or a sign as the first of a pair; only hex digits are data here.
+// Pairs of hex digits only: a blank or a sign in a pair is no data.
 std::string EncodeBinary(std::string_view text) {
   if (text.size() % 2 != 0) Refuse("invalid REG_BINARY data: " + std::string(text));
   std::string bytes;
   for (size_t i = 0; i < text.size(); i += 2) {
-    if (!IsHexDigit(text[i]) || !IsHexDigit(text[i + 1])) {
-      Refuse("invalid REG_BINARY data: " + std::string(text));
-    }
-    bytes += static_cast<char>(std::stoi(std::string(text.substr(i, 2)), nullptr, 16));
+    const auto byte = ParseHexByte(text.substr(i, 2));
+    if (!byte) Refuse("invalid REG_BINARY data: " + std::string(text));
+    bytes += static_cast<char>(*byte);
   }
   return bytes;
 }

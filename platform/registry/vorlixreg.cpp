@@ -12,14 +12,19 @@
 #include <string>
 #include <vector>
 
-#include "common/ResultCodes.h"
 #include "platform/registry/RegistryKey.h"
 #include "platform/registry/RegistryNames.h"
 #include "platform/registry/VorlixRegArgs.h"
+#include "platform/system/ErrorNumbers.h"
+#include "platform/system/Hex.h"
+#include "platform/system/LittleEndian.h"
 
 namespace {
 
+using vorlix::platform::HexCase;
+using vorlix::platform::HexText;
 using vorlix::platform::KeyAccess;
+using vorlix::platform::LoadLittleEndian;
 using vorlix::platform::RegistryKey;
 using vorlix::platform::RegType;
 namespace names = vorlix::platform::registry_names;
@@ -77,18 +82,11 @@ const char* TypeName(RegType type) {
 std::string Show(RegType type, const std::string& data) {
   char buffer[16];
   if (type == vorlix::platform::REG_DWORD && data.size() == 4) {
-    uint32_t v = 0;
-    for (size_t i = 0; i < 4; ++i) v |= uint32_t{static_cast<unsigned char>(data[i])} << (8 * i);
-    std::snprintf(buffer, sizeof buffer, "0x%x", v);
+    std::snprintf(buffer, sizeof buffer, "0x%x", LoadLittleEndian<uint32_t>(data.data()));
     return buffer;
   }
   if (type == vorlix::platform::REG_SZ) return data;
-  std::string hex;
-  for (const char c : data) {
-    std::snprintf(buffer, sizeof buffer, "%02X", static_cast<unsigned char>(c));
-    hex += buffer;
-  }
-  return hex;
+  return HexText(data, HexCase::kUpper);
 }
 
 std::string ValueLine(const RegistryKey& key, const std::string& name) {

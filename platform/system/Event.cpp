@@ -6,7 +6,8 @@
 
 #include <array>
 #include <cerrno>
-#include <chrono>
+
+#include "platform/system/Deadline.h"
 
 namespace vorlix::platform {
 
@@ -32,17 +33,18 @@ Event::Event(Reset reset, bool initiallySet)
 
 Event::Event(Handle fd, Reset reset) : fd_(std::move(fd)), reset_(reset) {}
 
-void Event::Set() const {
-  const uint64_t one = 1;
-  // The only failure is a counter at its maximum, which is still "set".
-  [[maybe_unused]] auto written = ::write(fd_.Get(), &one, sizeof one);
-}
+void Event::Set() const { SignalEventFd(fd_.Get()); }
 
 void Event::ResetEvent() const { Consume(fd_.Get()); }
 
 bool Event::IsSet() const {
   if (reset_ == Reset::Auto) return Consume(fd_.Get());
   return Readable(fd_.Get());
+}
+
+void SignalEventFd(int fd) {
+  const uint64_t one = 1;
+  [[maybe_unused]] auto written = ::write(fd, &one, sizeof one);
 }
 
 int WaitAny(std::span<const Event* const> events, uint32_t timeoutMs) {
@@ -52,14 +54,9 @@ int WaitAny(std::span<const Event* const> events, uint32_t timeoutMs) {
     if (events[i] == nullptr || !events[i]->IsValid()) return kWaitFailed;
     fds[i] = pollfd{events[i]->Fd(), POLLIN, 0};
   }
-  using Clock = std::chrono::steady_clock;
-  const auto deadline = Clock::now() + std::chrono::milliseconds(timeoutMs);
+  const Deadline deadline(timeoutMs);
   for (;;) {
-    int waitMs = -1;
-    if (timeoutMs != kInfinite) {
-      auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now());
-      waitMs = left.count() > 0 ? static_cast<int>(left.count()) : 0;
-    }
+    const int waitMs = deadline.PollMs();
     const int n = ::poll(fds.data(), events.size(), waitMs);
     if (n < 0 && errno != EINTR) return kWaitFailed;
     for (size_t i = 0; n > 0 && i < events.size(); ++i) {

@@ -33,6 +33,10 @@ class Event {
   Reset reset_;
 };
 
+// Adds one to the count of an eventfd, as Event::Set does for its own. The only failure is a
+// count at its maximum, which is still "set".
+void SignalEventFd(int fd);
+
 // Result of WaitAny: the index of the event that ended the wait, or one of these.
 inline constexpr int kWaitTimeout = -1;
 inline constexpr int kWaitFailed = -2;

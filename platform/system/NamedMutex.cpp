@@ -4,35 +4,29 @@
 #include <sys/file.h>
 
 #include <cerrno>
-#include <cstdio>
 #include <filesystem>
 #include <string>
 #include <system_error>
 
-#include "common/ResultCodes.h"
+#include "platform/system/ErrorNumbers.h"
+#include "platform/system/Hex.h"
 #include "platform/system/MachinePaths.h"
+#include "platform/system/PlainName.h"
 #include "platform/system/SystemError.h"
 
 namespace vorlix::platform {
 
 namespace {
 
-bool IsPlain(char c) {
-  return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '-' ||
-         c == '_';
-}
-
 // One name, one file: everything but letters, digits, '-' and '_' becomes %XX, so "\" and "/"
 // cannot clash and no name reaches outside the folder.
 std::string LockFileName(std::string_view name) {
   std::string file;
   for (const char c : name) {
-    if (IsPlain(c)) {
+    if (c != '.' && IsPlainNameChar(c)) {
       file += c;
     } else {
-      char escaped[4];
-      std::snprintf(escaped, sizeof escaped, "%%%02X", static_cast<unsigned char>(c));
-      file += escaped;
+      file += '%' + HexByte(static_cast<unsigned char>(c), HexCase::kUpper);
     }
   }
   return file + ".lock";

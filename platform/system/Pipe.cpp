@@ -6,29 +6,18 @@
 #include <signal.h>
 #include <unistd.h>
 
-#include <algorithm>
 #include <cerrno>
-#include <chrono>
 #include <ctime>
 
-#include "common/ResultCodes.h"
+#include "platform/system/Deadline.h"
+#include "platform/system/ErrorNumbers.h"
 #include "platform/system/Event.h"
 #include "platform/system/SystemError.h"
+#include "platform/system/WriteAll.h"
 
 namespace vorlix::platform {
 
 namespace {
-
-// 0 or the errno of the failed write.
-int WriteLoop(int fd, const char* data, size_t size, size_t& written) {
-  while (written < size) {
-    const ssize_t n = ::write(fd, data + written, size - written);
-    if (n < 0 && errno == EINTR) continue;
-    if (n < 0) return errno;
-    written += static_cast<size_t>(n);
-  }
-  return 0;
-}
 
 bool SigpipePending() {
   sigset_t pending;
@@ -62,7 +51,7 @@ uint32_t WriteWhole(int fd, const void* data, size_t size, size_t& written) {
   ::pthread_sigmask(SIG_BLOCK, &sigpipe, &previous);
   const bool pendingBefore = SigpipePending();
 
-  const int err = WriteLoop(fd, static_cast<const char*>(data), size, written);
+  const int err = WriteAll(fd, data, size, written);
   if (err == EPIPE && !pendingBefore) {
     const timespec noWait{};
     while (::sigtimedwait(&sigpipe, nullptr, &noWait) < 0 && errno == EINTR) {
@@ -77,17 +66,12 @@ uint32_t ReadWhole(int fd, void* data, size_t size, size_t& read) {
 }
 
 uint32_t ReadWholeWithin(int fd, void* data, size_t size, size_t& read, uint32_t timeoutMs) {
-  using Clock = std::chrono::steady_clock;
-  const auto deadline = Clock::now() + std::chrono::milliseconds(timeoutMs);
+  const Deadline deadline(timeoutMs);
   read = 0;
   if (fd < 0) return ERROR_INVALID_HANDLE;  // poll would wait on it for ever
   while (read < size) {
-    const auto left =
-        std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now());
     pollfd p{fd, POLLIN, 0};
-    const int waitMs =
-        timeoutMs == kInfinite ? -1 : static_cast<int>(std::max<int64_t>(left.count(), 0));
-    const int ready = ::poll(&p, 1, waitMs);
+    const int ready = ::poll(&p, 1, deadline.PollMs());
     if (ready < 0 && errno == EINTR) continue;
     if (ready < 0) return LastError();
     if (ready == 0) return ERROR_TIMEOUT;

@@ -8,15 +8,13 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
-#include <algorithm>
 #include <cerrno>
-#include <chrono>
-#include <climits>
 #include <utility>
 #include <vector>
 
-#include "common/ResultCodes.h"
 #include "platform/system/CommandLine.h"
+#include "platform/system/Deadline.h"
+#include "platform/system/ErrorNumbers.h"
 #include "platform/system/SystemError.h"
 
 namespace vorlix::platform {
@@ -28,14 +26,9 @@ constexpr int kHighNice = -10;
 
 // 1 when fd became readable, 0 when the time ran out, -1 on failure (errno tells).
 int WaitReadable(int fd, uint32_t timeoutMs) {
-  using Clock = std::chrono::steady_clock;
-  const auto deadline = Clock::now() + std::chrono::milliseconds(timeoutMs);
+  const Deadline deadline(timeoutMs);
   for (;;) {
-    int waitMs = -1;
-    if (timeoutMs != kInfinite) {
-      const auto left = std::chrono::ceil<std::chrono::milliseconds>(deadline - Clock::now());
-      waitMs = static_cast<int>(std::clamp<int64_t>(left.count(), 0, INT_MAX));
-    }
+    const int waitMs = deadline.PollMs();
     pollfd p{fd, POLLIN, 0};
     const int n = ::poll(&p, 1, waitMs);
     if (n > 0) return 1;

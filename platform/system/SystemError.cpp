@@ -2,7 +2,7 @@
 
 #include <cerrno>
 
-#include "common/ResultCodes.h"
+#include "platform/system/ErrorNumbers.h"
 
 namespace vorlix::platform {
 

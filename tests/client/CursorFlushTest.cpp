@@ -1,11 +1,13 @@
 // The software cursor composed into the control's copies on a real X window.
+
+// Before Xlib, whose macros break Qt.
+#include "tests/support/EventLoop.h"
+
 #include <gtest/gtest.h>
 
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
 
-#include <chrono>
-#include <thread>
 #include <vector>
 
 #include "client/CursorDrawing.h"
@@ -14,8 +16,6 @@
 
 namespace vorlix {
 namespace {
-
-using namespace std::chrono_literals;
 
 constexpr int kWidth = 200;
 constexpr int kHeight = 150;
@@ -86,7 +86,8 @@ class CursorFlushTest : public ::testing::Test {
     XDestroyImage(image);
     return pixel;
   }
-  // Whether the cursor's shape is on the window with its hot spot at (x, y).
+  // Whether the cursor's shape is on the window with its hot spot at (x, y). The server shows what
+  // a flush put there only once it has taken it, so tests wait for this.
   bool ShowsCursorAt(int x, int y) {
     return Pixel(x, y) == kRed && Pixel(x + 2, y + 1) == kRed &&
            Pixel(x + kShapeSide - 1, y + kShapeSide - 1) ==
@@ -100,16 +101,6 @@ class CursorFlushTest : public ::testing::Test {
     }
     return true;
   }
-  // The server shows what the flush put there once it has taken it.
-  template <class Condition>
-  bool Eventually(Condition condition) {
-    for (auto deadline = std::chrono::steady_clock::now() + 5s;
-         std::chrono::steady_clock::now() < deadline; std::this_thread::sleep_for(10ms)) {
-      if (condition()) return true;
-    }
-    return false;
-  }
-
   CursorDrawing* drawing_ = nullptr;
   Display* display_ = nullptr;
   Window window_ = 0;
@@ -124,7 +115,7 @@ TEST_F(CursorFlushTest, ACopyOverTheCursorShowsTheCursorComposedOverThePicture) 
   AgentShows(50, 40);
   ControlCopies(0, 0, kWidth, kHeight);
   Flush();
-  EXPECT_TRUE(Eventually([&] { return ShowsCursorAt(50, 40); }));
+  EXPECT_TRUE(test::RunEventsUntil([&] { return ShowsCursorAt(50, 40); }));
   EXPECT_TRUE(ShowsBackgroundAt(100, 100));
   EXPECT_TRUE(ShowsBackgroundAt(46, 36)) << "the picture right up to the cursor";
 }
@@ -133,16 +124,16 @@ TEST_F(CursorFlushTest, TheAgentsMovesLeaveNoTrailAndHidingRestoresThePicture) {
   ControlCopies(0, 0, kWidth, kHeight);
   AgentShows(50, 40);
   Flush();
-  ASSERT_TRUE(Eventually([&] { return ShowsCursorAt(50, 40); }));
+  ASSERT_TRUE(test::RunEventsUntil([&] { return ShowsCursorAt(50, 40); }));
 
   AgentShows(120, 90);
   Flush();
-  EXPECT_TRUE(Eventually([&] { return ShowsCursorAt(120, 90); }));
+  EXPECT_TRUE(test::RunEventsUntil([&] { return ShowsCursorAt(120, 90); }));
   EXPECT_TRUE(ShowsBackgroundAt(50, 40)) << "no trail";
 
   AgentShows(120, 90, false);
   Flush();
-  EXPECT_TRUE(Eventually([&] { return ShowsBackgroundAt(120, 90); }));
+  EXPECT_TRUE(test::RunEventsUntil([&] { return ShowsBackgroundAt(120, 90); }));
 }
 
 TEST_F(CursorFlushTest, CopiesAreQueuedByWhatTheyTouch) {

@@ -9,9 +9,9 @@
 #include "client/TClientMsgForm.h"
 #include "client/ZephClntMain.h"
 #include "common/PipeProtocol.h"
-#include "common/ResultCodes.h"
 #include "inputdev/TZephKbd.h"
 #include "inputdev/TZephKbdMgr.h"
+#include "platform/system/ErrorNumbers.h"
 #include "tests/support/InputServiceFixture.h"
 
 namespace vorlix {

@@ -9,11 +9,11 @@
 #include <string>
 #include <vector>
 
-#include "common/ResultCodes.h"
 #include "platform/devices/DeviceFile.h"
 #include "platform/devices/DeviceInterfaces.h"
 #include "platform/devices/FrameSocket.h"
 #include "platform/registry/RegistryKey.h"
+#include "platform/system/ErrorNumbers.h"
 #include "tests/support/InputServiceFixture.h"
 
 namespace vorlix::platform {

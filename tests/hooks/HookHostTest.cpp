@@ -1,5 +1,8 @@
 #include "platform/display/HookHost.h"
 
+// Before Xlib, whose macros break Qt.
+#include "tests/support/EventLoop.h"
+
 #include <X11/keysym.h>
 #include <gtest/gtest.h>
 
@@ -7,10 +10,10 @@
 #include <iterator>
 #include <vector>
 
-#include "tests/hooks/EventLoop.h"
 #include "tests/hooks/HookRecorder.h"
 #include "tests/hooks/XTestDriver.h"
 #include "tests/hooks/XorgSuite.h"
+#include "tests/support/CaseName.h"
 
 namespace vorlix::platform {
 namespace {
@@ -84,7 +87,7 @@ INSTANTIATE_TEST_SUITE_P(
                     DeliveryCase{"Activation", WH_CBT,
                                  [](XTestDriver& d) { d.SetActiveWindow(kSomeWindow); },
                                  HCBT_ACTIVATE, kSomeWindow}),
-    [](const testing::TestParamInfo<DeliveryCase>& param) { return param.param.name; });
+    test::CaseName());
 
 TEST_F(HookHostOnXorg, NewestHookFirstAndOlderOnlyWhenPassedOn) {
   Install<0>(WH_MOUSE_LL);

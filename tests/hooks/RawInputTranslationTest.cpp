@@ -6,6 +6,8 @@
 #include <X11/extensions/XInput2.h>
 #include <X11/keysym.h>
 
+#include "tests/support/CaseName.h"
+
 namespace vorlix::platform {
 namespace {
 
@@ -73,7 +75,7 @@ INSTANTIATE_TEST_SUITE_P(
         TranslationCase{"KeyWithoutVirtualKey", Key(XI_RawKeyPress, 34, XK_udiaeresis),
                         WH_KEYBOARD_LL, WM_KEYDOWN, 0},
         TranslationCase{"Touch", {XI_RawTouchBegin, 1, 0, 0, 0, 0}, 0, 0, 0}),
-    [](const testing::TestParamInfo<TranslationCase>& param) { return param.param.name; });
+    test::CaseName());
 
 }  // namespace
 }  // namespace vorlix::platform

@@ -1,5 +1,8 @@
 #include "hooks/VorlixHooks.h"
 
+// Before Xlib, whose macros break Qt.
+#include "tests/support/EventLoop.h"
+
 #include <X11/keysym.h>
 #include <dlfcn.h>
 #include <gtest/gtest.h>
@@ -9,10 +12,10 @@
 #include <vector>
 
 #include "platform/display/HookHost.h"
-#include "tests/hooks/EventLoop.h"
 #include "tests/hooks/HookRecorder.h"
 #include "tests/hooks/XTestDriver.h"
 #include "tests/hooks/XorgSuite.h"
+#include "tests/support/CaseName.h"
 
 namespace vorlix::platform {
 namespace {
@@ -69,7 +72,7 @@ INSTANTIATE_TEST_SUITE_P(
                                   [](XTestDriver& d) { d.MoveBy(2, 2); }, WM_MOUSEMOVE},
                     ProcedureCase{"Keyboard", "_TSLowLevelKbdProc@12", WH_KEYBOARD_LL,
                                   [](XTestDriver& d) { d.Tap(XK_b); }, WM_KEYDOWN}),
-    [](const testing::TestParamInfo<ProcedureCase>& param) { return param.param.name; });
+    test::CaseName());
 
 struct SidesCase {
   const char* name;
@@ -109,7 +112,7 @@ INSTANTIATE_TEST_SUITE_P(
         SidesCase{"ZeroRemoves", {4, 0}, kCenter, {800, 0}, {2336, 1152}},
         SidesCase{"LaterCallReplaces", {8, 4}, kCenter, {0, 800}, {1536, 1952}},
         SidesCase{"PointerBeyondIsBroughtBack", {4}, {2500, 1152}, {0, 0}, {2047, 1152}}),
-    [](const testing::TestParamInfo<SidesCase>& param) { return param.param.name; });
+    test::CaseName());
 
 }  // namespace
 }  // namespace vorlix::platform

@@ -6,7 +6,6 @@
 #include <string>
 #include <vector>
 
-#include "common/ResultCodes.h"
 #include "platform/devices/DeviceFile.h"
 
 namespace vorlix::test {

@@ -2,23 +2,12 @@
 
 #include <gtest/gtest.h>
 
-#include <cctype>
-#include <string>
-
 #include "inputdev/TZephDev.h"
 #include "tests/inputdev/DeviceClasses.h"
 #include "tests/inputdev/FakeDeviceFile.h"
 #include "tests/support/TempRoot.h"
 
 namespace vorlix::test {
-
-// A table row's name as a test name.
-inline std::string CaseName(std::string name) {
-  for (char& ch : name) {
-    if (!std::isalnum(static_cast<unsigned char>(ch))) ch = '_';
-  }
-  return name;
-}
 
 // One present device of each kind in a fresh registry, handles on the fake device file.
 class FakeDeviceFixture : public ::testing::Test {

@@ -4,6 +4,7 @@
 
 #include "tests/inputdev/FakeDeviceFixture.h"
 #include "tests/inputdev/Records.h"
+#include "tests/support/CaseName.h"
 
 namespace vorlix::test {
 namespace {
@@ -77,8 +78,7 @@ TEST_P(ConversionTest, ReadDeliversTheUnitsByteForByte) {
   }
 }
 
-INSTANTIATE_TEST_SUITE_P(Records, ConversionTest, ::testing::ValuesIn(kCases),
-                         [](const auto& row) { return CaseName(row.param.name); });
+INSTANTIATE_TEST_SUITE_P(Records, ConversionTest, ::testing::ValuesIn(kCases), CaseName());
 
 // Many records in one read: every unit must come out whole although the raw records share the
 // buffer with the units written before them.

@@ -2,13 +2,12 @@
 
 #include <gtest/gtest.h>
 
-#include <chrono>
 #include <cstdint>
 #include <filesystem>
 #include <string>
-#include <thread>
 
 #include "inputdev/TZephKbdMgr.h"
+#include "tests/support/EventLoop.h"
 #include "tests/support/RunTool.h"
 
 namespace vorlix::test {
@@ -36,12 +35,11 @@ inline std::string ListInChild() {
   return result.output;
 }
 
-// Waits (ctest's time limit applies) until the registry has seen its change watch fire, which
-// the registry watcher reports from a thread of its own.
+// Waits until the registry has seen its change watch fire, which the registry watcher reports
+// from a thread of its own.
 inline void AwaitChange(const TZephKbdMgr& keyboards) {
-  while (keyboards.GetState() != dsChanged) {
-    std::this_thread::sleep_for(std::chrono::milliseconds(5));
-  }
+  EXPECT_TRUE(RunEventsUntil([&] { return keyboards.GetState() == dsChanged; }))
+      << "the change watch did not fire";
 }
 
 }  // namespace vorlix::test

@@ -5,6 +5,7 @@
 
 #include "tests/inputdev/FakeDeviceFixture.h"
 #include "tests/inputdev/Records.h"
+#include "tests/support/CaseName.h"
 
 namespace vorlix::test {
 namespace {
@@ -226,8 +227,7 @@ TEST_P(PauseTest, CollapsesToOneUnit) {
   EXPECT_EQ(Bytes(buffer.begin(), buffer.begin() + count * kUnitSize), c.secondRead);
 }
 
-INSTANTIATE_TEST_SUITE_P(Sequences, PauseTest, ::testing::ValuesIn(kPauseCases),
-                         [](const auto& row) { return CaseName(row.param.name); });
+INSTANTIATE_TEST_SUITE_P(Sequences, PauseTest, ::testing::ValuesIn(kPauseCases), CaseName());
 
 }  // namespace
 }  // namespace vorlix::test

@@ -1,6 +1,5 @@
 #include "manager/ClientSupervision.h"
 
-#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <signal.h>
 
@@ -13,35 +12,21 @@
 #include "common/PipeProtocol.h"
 #include "common/ResultCodes.h"
 #include "platform/system/CommandLine.h"
+#include "tests/support/InheritableFds.h"
+#include "tests/support/TempRoot.h"
 
 namespace vorlix {
 namespace {
 
 namespace fs = std::filesystem;
 
-// The descriptors of this process that a child inherits (some come from whoever started it).
-std::set<int> InheritableFds() {
-  std::set<int> fds;
-  for (const auto& entry : fs::directory_iterator("/proc/self/fd")) {
-    const int fd = std::stoi(entry.path().filename());
-    const int flags = ::fcntl(fd, F_GETFD);
-    if (flags >= 0 && !(flags & FD_CLOEXEC)) fds.insert(fd);
-  }
-  return fds;
-}
-
 // A folder holding a copy of the fake client under the real client's name, with one mode per
 // workplace.
 class ClientSupervisionTest : public ::testing::Test {
  protected:
-  void SetUp() override {
-    char pattern[] = "/tmp/vorlix-clients-XXXXXX";
-    home_ = std::string(::mkdtemp(pattern)) + "/";
-    fs::copy_file(FAKE_CLIENT, home_ + kClientProgram);
-  }
+  void SetUp() override { fs::copy_file(FAKE_CLIENT, home_ + kClientProgram); }
   void TearDown() override {
     monitors_.clear();  // closes the pipes, so every fake client ends
-    fs::remove_all(home_);
   }
   void Workplaces(std::initializer_list<const char*> modes) {
     int i = 0;
@@ -58,7 +43,8 @@ class ClientSupervisionTest : public ::testing::Test {
     return text.str();
   }
 
-  std::string home_;
+  const test::TempRoot root_;
+  const std::string home_ = root_.Path().string() + "/";
   std::vector<TMonitorInfo> monitors_;
 };
 
@@ -70,7 +56,7 @@ TEST_F(ClientSupervisionTest, RequestsBeforeAnyClientFailWithoutWriting) {
 
 TEST_F(ClientSupervisionTest, ClientsStartWithTheirMonitorAndOnlyTheirOwnPipeEnds) {
   Workplaces({"ready 0", "ready 0"});
-  const std::set<int> before = InheritableFds();
+  const std::set<int> before = test::InheritableFds();
   ASSERT_TRUE(StartClients(monitors_, home_));
   for (int w = 0; w < 2; ++w) {
     std::istringstream args(Read("args." + std::to_string(w)));

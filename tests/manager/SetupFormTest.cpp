@@ -19,6 +19,7 @@
 #include "platform/registry/RegistryNames.h"
 #include "platform/registry/TRegistry.h"
 #include "platform/system/MachinePaths.h"
+#include "tests/support/CaseName.h"
 #include "tests/support/ReadLines.h"
 #include "tests/support/TempRoot.h"
 
@@ -291,7 +292,7 @@ INSTANTIATE_TEST_SUITE_P(
             },
             [](TSetupForm& form) { Control<QCheckBox>(form, "DontUseMouCheck").setChecked(false); },
             "Error\tAbort\tErrors have been detected during registry update", true, false}),
-    [](const ::testing::TestParamInfo<FailureCase>& test) { return std::string(test.param.name); });
+    test::CaseName());
 
 }  // namespace
 }  // namespace vorlix

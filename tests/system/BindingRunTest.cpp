@@ -1,6 +1,10 @@
 // A whole binding run with the real programs: the manager with nothing stored starts one, the
 // operator binds at the workplaces with the service's virtual devices, and a restart restores
 // the bindings without a run.
+
+// Before Xlib, whose macros break Qt.
+#include "tests/support/EventLoop.h"
+
 #include <gtest/gtest.h>
 #include <signal.h>
 
@@ -97,7 +101,7 @@ std::unique_ptr<XServer> BindingRun::x_;
 
 TEST_F(BindingRun, BindsAtTheWorkplacesStoresItAndARestartRestoresIt) {
   StartManager();
-  ASSERT_TRUE(WaitFor([] { return SelectionScreens() == 2; }))
+  ASSERT_TRUE(RunEventsUntil([] { return SelectionScreens() == 2; }))
       << "nothing stored: every workplace shows its selection screen";
 
   Bind("kps2", "0", "m1");
@@ -105,15 +109,15 @@ TEST_F(BindingRun, BindsAtTheWorkplacesStoresItAndARestartRestoresIt) {
   EXPECT_EQ(SelectionScreens(), 2u) << "the PS/2 keyboard takes no part";
 
   Bind("k1", "0", "m2");
-  ASSERT_TRUE(WaitFor([] { return SelectionScreens() == 1; })) << "workplace 1 is done";
+  ASSERT_TRUE(RunEventsUntil([] { return SelectionScreens() == 1; })) << "workplace 1 is done";
   Bind("k2", "1", "m1");
-  ASSERT_TRUE(WaitFor([] { return SelectionScreens() == 0; })) << "the run ends by itself";
+  ASSERT_TRUE(RunEventsUntil([] { return SelectionScreens() == 0; })) << "the run ends by itself";
 
   EXPECT_EQ(Stored("DUMMY1"), PathOf("keyboard", "k1") + " " + PathOf("mouse", "m2"));
   EXPECT_EQ(Stored("DUMMY2"), PathOf("keyboard", "k2") + " " + PathOf("mouse", "m1"));
 
   // Ctrl+Alt+Del on workplace 1's new keyboard connects it.
-  EXPECT_TRUE(WaitFor([&] {
+  EXPECT_TRUE(RunEventsUntil([&] {
     Tool("key k1 0x1d");
     Tool("key k1 0x38");
     Tool("key k1 0x53 --e0");
@@ -124,7 +128,7 @@ TEST_F(BindingRun, BindsAtTheWorkplacesStoresItAndARestartRestoresIt) {
   StopManager();
   const size_t asked = seat_.DialogLines().size();
   StartManager();
-  ASSERT_TRUE(WaitFor([] { return MappedWindows("TermWindow").size() == 2; }));
+  ASSERT_TRUE(RunEventsUntil([] { return MappedWindows("TermWindow").size() == 2; }));
   std::this_thread::sleep_for(2s);
   EXPECT_EQ(SelectionScreens(), 0u) << "stored bindings: no run";
   EXPECT_EQ(Stored("DUMMY1"), PathOf("keyboard", "k1") + " " + PathOf("mouse", "m2"));

@@ -9,6 +9,7 @@
 
 #include "common/PipeProtocol.h"
 #include "platform/registry/RegistryKey.h"
+#include "tests/support/EventLoop.h"
 #include "tests/support/InputServiceFixture.h"
 #include "tests/support/ScreenSamples.h"
 #include "tests/support/TestServer.h"
@@ -73,23 +74,23 @@ TEST_F(ClientSession, CtrlAltDelOnItsKeyboardConnectsAndTheMonitorShowsTheSessio
   const auto background = SecondMonitor();
 
   // The standalone client armed its watch when it was shown.
-  ASSERT_TRUE(WaitFor([&] {
+  ASSERT_TRUE(RunEventsUntil([&] {
     Tool("key kbd 0x1d");
     Tool("key kbd 0x38");
     Tool("key kbd 0x53 --e0");
     return Request(CMD_GET_STATE) > 2;
   }));
-  ASSERT_TRUE(WaitFor([&] { return Request(CMD_GET_STATE) == 6; }));
-  ASSERT_TRUE(WaitFor([&] { return SecondMonitor() != background; }));
+  ASSERT_TRUE(RunEventsUntil([&] { return Request(CMD_GET_STATE) == 6; }));
+  ASSERT_TRUE(RunEventsUntil([&] { return SecondMonitor() != background; }));
   const auto session = SecondMonitor();
-  EXPECT_TRUE(WaitFor([&] { return SecondMonitor() != session; })) << "the picture moves";
+  EXPECT_TRUE(RunEventsUntil([&] { return SecondMonitor() != session; })) << "the picture moves";
 
   EXPECT_EQ(Request(CMD_SET_DEVICES, 0x00010001), 0x80004005u) << "not while logged on";
   EXPECT_EQ(Request(CMD_DISCONNECT), 0u);
-  EXPECT_TRUE(WaitFor([&] { return Request(CMD_GET_STATE) == 2; }));
+  EXPECT_TRUE(RunEventsUntil([&] { return Request(CMD_GET_STATE) == 2; }));
   EXPECT_EQ(Request(CMD_SET_DEVICES, 0), 0u);
   EXPECT_EQ(Request(CMD_CONNECT), 0u);
-  EXPECT_TRUE(WaitFor([&] { return Request(CMD_GET_STATE) == 6; }));
+  EXPECT_TRUE(RunEventsUntil([&] { return Request(CMD_GET_STATE) == 6; }));
 }
 
 // A server that dies closes the connection, and the control reports its end; one that only
@@ -104,12 +105,12 @@ TEST_F(ClientSession, ASessionWhoseServerDiesOrFallsSilentEndsAndTheWorkplaceCan
     ASSERT_TRUE(server.Ok());
     StartClient(server, 2000);
     ASSERT_EQ(Request(CMD_CONNECT), 0u);
-    ASSERT_TRUE(WaitFor([&] { return Request(CMD_GET_STATE) == 6; })) << c.signal;
+    ASSERT_TRUE(RunEventsUntil([&] { return Request(CMD_GET_STATE) == 6; })) << c.signal;
 
     const auto servers = ChildrenRunning(::getpid(), "vorlix-testserver");
     ASSERT_EQ(servers.size(), 1u);
     ::kill(servers.front(), c.signal);
-    EXPECT_TRUE(WaitFor([&] { return Request(CMD_GET_STATE) == c.state; }))
+    EXPECT_TRUE(RunEventsUntil([&] { return Request(CMD_GET_STATE) == c.state; }))
         << "signal " << c.signal << ", state " << Request(CMD_GET_STATE);
     ::kill(servers.front(), SIGKILL);
     EXPECT_EQ(Request(CMD_CONNECT), 0u) << "signal " << c.signal;
@@ -122,7 +123,7 @@ TEST_F(ClientSession, AStandaloneClientWithoutPipesEndsWhenItsWindowIsClosed) {
                                      "vorlixcln 1 0 800 480 640 -1 -1 0 0",
                                      platform::PriorityClass::Normal, client),
             0u);
-  ASSERT_TRUE(WaitFor([] { return !MappedWindows("TermWindow").empty(); }))
+  ASSERT_TRUE(RunEventsUntil([] { return !MappedWindows("TermWindow").empty(); }))
       << "the client's window never showed";
   EXPECT_EQ(CloseWindows("TermWindow"), 1);
   EXPECT_EQ(client.Wait(20000), 0u) << "the client lives on after its window was closed";

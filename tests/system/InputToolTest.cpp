@@ -6,6 +6,7 @@
 #include <sstream>
 
 #include "platform/system/Process.h"
+#include "tests/support/EventLoop.h"
 #include "tests/support/InputServiceFixture.h"
 #include "tests/system/SeatHarness.h"
 
@@ -44,13 +45,13 @@ TEST_F(InputTool, DevicesAreListedAndWatchedByTheirIds) {
   const std::string out = (root_.Path() / "watch.txt").string();
   platform::Process watch = Watch("keyboard 0", out);
   // Once the watch has the keyboard open, what is typed shows in its output.
-  ASSERT_TRUE(WaitFor([&] {
+  ASSERT_TRUE(RunEventsUntil([&] {
     Tool("key k1 0x1c");
     return !ReadLines(out).empty();
   }));
   const size_t before = ReadLines(out).size();
   Tool("type k1 ab");
-  ASSERT_TRUE(WaitFor([&] { return ReadLines(out).size() >= before + 4; }));
+  ASSERT_TRUE(RunEventsUntil([&] { return ReadLines(out).size() >= before + 4; }));
   const auto units = ReadLines(out);
   const char* expected[] = {"scan=0x1e flags=0x8", "scan=0x1e flags=0xa", "scan=0x30 flags=0x8",
                             "scan=0x30 flags=0xa"};

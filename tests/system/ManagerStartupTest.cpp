@@ -5,7 +5,10 @@
 #include <filesystem>
 #include <fstream>
 #include <memory>
+#include <ostream>
 
+#include "tests/support/CaseName.h"
+#include "tests/support/EventLoop.h"
 #include "tests/support/RunTool.h"
 #include "tests/support/XServer.h"
 #include "tests/system/SeatHarness.h"
@@ -43,7 +46,7 @@ class ThreeMonitors : public ::testing::Test {
   // Starts the manager and waits until both clients cover their monitors.
   platform::Process StartManager() {
     platform::Process manager = seat_.Start("Quillory");
-    EXPECT_TRUE(WaitFor([] { return MappedWindows("TermWindow").size() == 2; }))
+    EXPECT_TRUE(RunEventsUntil([] { return MappedWindows("TermWindow").size() == 2; }))
         << "dialogs: " << ::testing::PrintToString(seat_.DialogLines());
     return manager;
   }
@@ -97,7 +100,7 @@ TEST_F(ThreeMonitors, KilledManagerTakesItsClientsAlong) {
   ASSERT_EQ(clients.size(), 2u);
   ::kill(manager.Pid(), SIGKILL);
   manager.Wait(platform::kInfinite);
-  EXPECT_TRUE(WaitFor([&] {
+  EXPECT_TRUE(RunEventsUntil([&] {
     return std::none_of(clients.begin(), clients.end(), [](int pid) { return IsAlive(pid); });
   }));
 }
@@ -145,6 +148,8 @@ struct MonitorCase {
   const char* dialog;
 };
 
+void PrintTo(const MonitorCase& c, std::ostream* out) { *out << c.name; }
+
 class MonitorLayouts : public ::testing::TestWithParam<MonitorCase> {};
 
 TEST_P(MonitorLayouts, NoWorkplaceMonitorIsFatal) {
@@ -164,7 +169,7 @@ INSTANTIATE_TEST_SUITE_P(
         MonitorCase{"SecondaryNotOnTheDesktop", "1280x1024+0+0*", "--detached 800x600",
                     "Error\tAbort\tNo monitors for client windows.\\nYour PC has 1 secondary "
                     "monitors\\nYou have to add them to desktop \\nto use with this application"}),
-    [](const ::testing::TestParamInfo<MonitorCase>& param) { return param.param.name; });
+    CaseName());
 
 }  // namespace
 }  // namespace vorlix::test

@@ -8,8 +8,8 @@
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <sstream>
-#include <thread>
 
 #include "tests/support/RunTool.h"
 
@@ -72,15 +72,6 @@ void SeatHarness::SetRegistryValue(const std::string& name, const std::string& t
                                    const std::string& data) {
   RunTool(std::string(BIN_DIR) + "/vorlixreg add 'HKLM\\Software\\Brackenholt\\Vorlix' /v " + name +
           " /t " + type + " /d '" + data + "' /f");
-}
-
-bool WaitFor(const std::function<bool()>& done, std::chrono::milliseconds deadline) {
-  const auto end = std::chrono::steady_clock::now() + deadline;
-  while (!done()) {
-    if (std::chrono::steady_clock::now() > end) return false;
-    std::this_thread::sleep_for(std::chrono::milliseconds(50));
-  }
-  return true;
 }
 
 std::vector<int> ChildrenOf(int parent) {

@@ -1,7 +1,5 @@
 #pragma once
 
-#include <chrono>
-#include <functional>
 #include <string>
 #include <vector>
 
@@ -34,10 +32,6 @@ class SeatHarness {
  private:
   TempRoot root_;
 };
-
-// Waits, processing nothing, until `done` holds or the deadline passes; returns `done()`.
-bool WaitFor(const std::function<bool()>& done,
-             std::chrono::milliseconds deadline = std::chrono::seconds(20));
 
 // The pids of the living children of `parent`.
 std::vector<int> ChildrenOf(int parent);

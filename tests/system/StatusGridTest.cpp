@@ -1,6 +1,10 @@
 // The manager's face on a real desktop: the status grid follows the workplaces' connections, the
 // window goes to a real system tray (trayer) at the first tick and a double click brings it back,
 // and the icon animates exactly while a workplace is busy.
+
+// Before Xlib, whose macros break Qt.
+#include "tests/support/EventLoop.h"
+
 #include <gtest/gtest.h>
 #include <signal.h>
 
@@ -107,20 +111,23 @@ std::unique_ptr<XServer> StatusGrid::x_;
 TEST_F(StatusGrid, ShowsEveryWorkplacesStateAndAnimatesTheIconWhileOneIsBusy) {
   manager_ = seat_.Start("Quillory");
   const std::vector<std::string> idle(3, "DISCONNECTED");
-  ASSERT_TRUE(WaitFor([&] { return States() == idle; })) << ::testing::PrintToString(States());
-  EXPECT_TRUE(WaitFor([] { return !WindowShown(); })) << "the first tick sends it to the tray";
+  ASSERT_TRUE(RunEventsUntil([&] { return States() == idle; }))
+      << ::testing::PrintToString(States());
+  EXPECT_TRUE(RunEventsUntil([] { return !WindowShown(); }))
+      << "the first tick sends it to the tray";
   EXPECT_FALSE(IconMoves()) << "nobody is busy";
 
   CtrlAltDel("k1");
   CtrlAltDel("k2");
   const std::vector<std::string> two = {"LOGGEDON", "LOGGEDON", "DISCONNECTED"};
-  ASSERT_TRUE(WaitFor([&] { return States() == two; })) << ::testing::PrintToString(States());
+  ASSERT_TRUE(RunEventsUntil([&] { return States() == two; }))
+      << ::testing::PrintToString(States());
   EXPECT_TRUE(IconMoves()) << "busy workplaces animate the icon";
 
   const auto clients = ChildrenOf(manager_.Pid());
   ASSERT_FALSE(clients.empty());
   ::kill(clients.front(), SIGKILL);
-  EXPECT_TRUE(WaitFor([&] {
+  EXPECT_TRUE(RunEventsUntil([&] {
     const auto states = States();
     return std::count(states.begin(), states.end(), "UNKNOWN") == 1;
   })) << ::testing::PrintToString(States());
@@ -129,7 +136,8 @@ TEST_F(StatusGrid, ShowsEveryWorkplacesStateAndAnimatesTheIconWhileOneIsBusy) {
 TEST_F(StatusGrid, AClientThatStopsAnsweringNeitherFreezesTheGridNorLingers) {
   manager_ = seat_.Start("Quillory");
   const std::vector<std::string> idle(3, "DISCONNECTED");
-  ASSERT_TRUE(WaitFor([&] { return States() == idle; })) << ::testing::PrintToString(States());
+  ASSERT_TRUE(RunEventsUntil([&] { return States() == idle; }))
+      << ::testing::PrintToString(States());
   // The first workplace's client: its command line starts with the workplace number.
   const auto first = ChildrenRunning(manager_.Pid(), "vorlixcln 0 ");
   ASSERT_EQ(first.size(), 1u);
@@ -137,22 +145,24 @@ TEST_F(StatusGrid, AClientThatStopsAnsweringNeitherFreezesTheGridNorLingers) {
 
   CtrlAltDel("k2");
   const std::vector<std::string> expected = {"UNKNOWN", "LOGGEDON", "DISCONNECTED"};
-  EXPECT_TRUE(WaitFor([&] { return States() == expected; })) << ::testing::PrintToString(States());
+  EXPECT_TRUE(RunEventsUntil([&] { return States() == expected; }))
+      << ::testing::PrintToString(States());
   ::kill(first.front(), SIGCONT);
-  EXPECT_TRUE(WaitFor([&] { return !IsAlive(first.front()); }))
+  EXPECT_TRUE(RunEventsUntil([&] { return !IsAlive(first.front()); }))
       << "the manager let go of it, so once it runs again it ends";
   EXPECT_TRUE(IsAlive(manager_.Pid()));
 }
 
 TEST_F(StatusGrid, ADoubleClickOnTheTrayIconBringsTheWindowBack) {
   manager_ = seat_.Start("Quillory");
-  ASSERT_TRUE(WaitFor([] { return !WindowShown(); })) << "the first tick sends it to the tray";
+  ASSERT_TRUE(RunEventsUntil([] { return !WindowShown(); }))
+      << "the first tick sends it to the tray";
   XTestDriver pointer;
   ASSERT_TRUE(pointer.Ok());
   pointer.WarpTo(kIconX, kIconY);
   pointer.Click(1);
   pointer.Click(1);
-  EXPECT_TRUE(WaitFor(WindowShown));
+  EXPECT_TRUE(RunEventsUntil(WindowShown));
 }
 
 }  // namespace

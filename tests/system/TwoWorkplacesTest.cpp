@@ -1,5 +1,9 @@
 // Two workplaces side by side, each with its own keyboard, mouse and terminal server: what one
 // workplace's devices do reaches its own session only.
+
+// Before Xlib, whose macros break Qt.
+#include "tests/support/EventLoop.h"
+
 #include <gtest/gtest.h>
 
 #include <optional>
@@ -62,8 +66,9 @@ class TwoWorkplaces : public InputServiceFixture {
         error))
         << error;
     ASSERT_EQ(clients_[n]->Request(CMD_CONNECT), 0u);
-    ASSERT_TRUE(WaitFor([&] { return clients_[n]->Request(CMD_GET_STATE) == kLoggedOn; }));
-    ASSERT_TRUE(WaitFor([&] { return ShowsArrowAt(kLeft[n] + 100, 80); })) << "the agent's cursor";
+    ASSERT_TRUE(RunEventsUntil([&] { return clients_[n]->Request(CMD_GET_STATE) == kLoggedOn; }));
+    ASSERT_TRUE(RunEventsUntil([&] { return ShowsArrowAt(kLeft[n] + 100, 80); }))
+        << "the agent's cursor";
   }
   std::vector<RecordedUnit> Input(int n) const { return RecordedInput(servers_[n]->Recorded()); }
 
@@ -78,8 +83,9 @@ TEST_F(TwoWorkplaces, EachWorkplacesDevicesReachItsOwnSessionOnly) {
   Connect(0);
   Connect(1);
   Tool("type kbd1 hello");
-  EXPECT_TRUE(WaitFor([&] { return KeyStrokes(Input(0)) == "23 23^ 12 12^ 26 26^ 26 26^ 18 18^"; }))
-      << KeyStrokes(Input(0));
+  EXPECT_TRUE(RunEventsUntil([&] {
+    return KeyStrokes(Input(0)) == "23 23^ 12 12^ 26 26^ 26 26^ 18 18^";
+  })) << KeyStrokes(Input(0));
 
   // Below the acceleration threshold of the agent's pointer settings: one pixel per unit.
   Tool("move mou2 3 2");
@@ -88,7 +94,7 @@ TEST_F(TwoWorkplaces, EachWorkplacesDevicesReachItsOwnSessionOnly) {
     const auto units = Input(1);
     return !units.empty() && units.back().mouseFlags == 0x2;
   };
-  ASSERT_TRUE(WaitFor(buttonArrived));
+  ASSERT_TRUE(RunEventsUntil(buttonArrived));
   const auto units = Input(1);
   ASSERT_GE(units.size(), 2u);
   const RecordedUnit& position = units[units.size() - 2];
@@ -96,7 +102,8 @@ TEST_F(TwoWorkplaces, EachWorkplacesDevicesReachItsOwnSessionOnly) {
   EXPECT_EQ(position.mouseFlags, kPositionUnitFlags);
   EXPECT_EQ(std::pair(position.dx, position.dy), std::pair(103, 82)) << "absolute, in its window";
   EXPECT_EQ(units.back().sequence, position.sequence) << "the button in the same message";
-  EXPECT_TRUE(WaitFor([] { return ShowsArrowAt(kLeft[1] + 103, 82); })) << "the cursor follows";
+  EXPECT_TRUE(RunEventsUntil([] { return ShowsArrowAt(kLeft[1] + 103, 82); }))
+      << "the cursor follows";
 
   EXPECT_EQ(KeyStrokes(Input(1)), "") << "workplace 1's keys stay in session 1";
   for (const RecordedUnit& unit : Input(0)) {

@@ -20,12 +20,17 @@ constexpr int kUsageExit = 2;
 constexpr int kDesktopWidth = 1024;
 constexpr int kDesktopHeight = 768;
 
+constexpr const char* kUsage =
+    "usage: rdpprobe --server HOST[:PORT] [--channel NAME] [--send-hex HEX] [--seconds N]\n";
+
 [[noreturn]] void Usage(const char* problem) {
-  std::fprintf(stderr,
-               "rdpprobe: %s\nusage: rdpprobe --server HOST[:PORT] [--channel NAME] "
-               "[--send-hex HEX] [--seconds N]\n",
-               problem);
+  std::fprintf(stderr, "rdpprobe: %s\n%s", problem, kUsage);
   std::exit(kUsageExit);
+}
+
+[[noreturn]] void Help() {
+  std::fputs(kUsage, stdout);
+  std::exit(0);
 }
 
 std::u16string Widen(std::string_view text) { return {text.begin(), text.end()}; }
@@ -34,6 +39,7 @@ vorlix::tools::ProbeOptions ParseOptions(int argc, char** argv) {
   vorlix::tools::ProbeOptions options;
   for (int i = 1; i < argc; ++i) {
     const std::string_view name = argv[i];
+    if (name == "--help" || name == "-h") Help();
     if (i + 1 >= argc) Usage("missing value");
     const std::string_view value = argv[++i];
     if (name == "--server") {

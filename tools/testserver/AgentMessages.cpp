@@ -3,6 +3,7 @@
 #include "common/ChannelProtocol.h"
 #include "common/ChannelReassembler.h"
 #include "platform/devices/InputRecords.h"
+#include "platform/system/LittleEndian.h"
 
 namespace vorlix::testserver {
 
@@ -15,21 +16,8 @@ constexpr size_t kUnitsOffset = kChannelHeaderSize + 4;
 constexpr uint16_t kLongMalformedLength = 2000;
 constexpr char kFiller = '\xEE';
 
-void PutU16(std::string& out, uint16_t value) {
-  out += static_cast<char>(value & 0xFF);
-  out += static_cast<char>(value >> 8);
-}
-
-void PutU32(std::string& out, uint32_t value) {
-  PutU16(out, static_cast<uint16_t>(value & 0xFFFF));
-  PutU16(out, static_cast<uint16_t>(value >> 16));
-}
-
 std::string Header(uint16_t length, uint16_t type) {
-  std::string header;
-  PutU16(header, length);
-  PutU16(header, type);
-  return header;
+  return platform::LittleEndianBytes(length) + platform::LittleEndianBytes(type);
 }
 
 }  // namespace
@@ -41,7 +29,7 @@ std::string ChannelMessage(uint16_t type, std::string_view payload) {
 
 std::string Words(std::initializer_list<uint32_t> words) {
   std::string out;
-  for (const uint32_t word : words) PutU32(out, word);
+  for (const uint32_t word : words) out += platform::LittleEndianBytes(word);
   return out;
 }
 

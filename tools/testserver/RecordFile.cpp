@@ -3,9 +3,8 @@
 #include <fcntl.h>
 #include <unistd.h>
 
-#include <cerrno>
-
 #include "common/ChannelMessageText.h"
+#include "platform/system/WriteAll.h"
 
 namespace vorlix::testserver {
 
@@ -22,13 +21,8 @@ void RecordFile::Append(std::string_view message) {
   if (fd_ < 0) return;
   // One write per line: O_APPEND keeps the lines of several connections whole.
   const std::string line = FormatChannelMessage(message) + "\n";
-  std::string_view rest = line;
-  while (!rest.empty()) {
-    const ssize_t written = ::write(fd_, rest.data(), rest.size());
-    if (written < 0 && errno == EINTR) continue;
-    if (written <= 0) return;
-    rest.remove_prefix(static_cast<size_t>(written));
-  }
+  size_t written = 0;
+  platform::WriteAll(fd_, line.data(), line.size(), written);
 }
 
 }  // namespace vorlix::testserver

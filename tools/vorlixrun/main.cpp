@@ -14,9 +14,9 @@
 #include <utility>
 #include <vector>
 
-#include "common/ResultCodes.h"
 #include "platform/registry/RegistryKey.h"
 #include "platform/system/CommandLine.h"
+#include "platform/system/ErrorNumbers.h"
 
 extern char** environ;
 

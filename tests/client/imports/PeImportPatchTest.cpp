@@ -12,6 +12,7 @@
 #include "client/imports/PeImportPatch.h"
 #include "client/imports/PeLayout.h"
 #include "platform/system/Memory.h"
+#include "tests/support/CaseName.h"
 
 namespace vorlix::test {
 namespace {
@@ -189,10 +190,7 @@ TEST_P(PeImportPatchTest, DamagedImageYieldsNothingAndChangesNothing) {
   }
 }
 
-INSTANTIATE_TEST_SUITE_P(Layouts, PeImportPatchTest, testing::ValuesIn(kSampleDlls),
-                         [](const testing::TestParamInfo<SampleDll>& sample) {
-                           return std::string(sample.param.layout);
-                         });
+INSTANTIATE_TEST_SUITE_P(Layouts, PeImportPatchTest, testing::ValuesIn(kSampleDlls), CaseName());
 
 }  // namespace
 }  // namespace vorlix::test

@@ -12,13 +12,13 @@
 
 namespace vorlix::test {
 
-// One of the sample DLLs, as the two layouts build it.
+// One of the sample DLLs, as the two layouts build it; named after its layout.
 struct SampleDll {
-  const char* layout;
+  const char* name;
   const char* path;
   size_t entryWidth;
 };
-inline void PrintTo(const SampleDll& dll, std::ostream* out) { *out << dll.layout; }
+inline void PrintTo(const SampleDll& dll, std::ostream* out) { *out << dll.name; }
 inline constexpr SampleDll kSampleDlls[] = {{"Pe32", SAMPLE_PE32, 4},
                                             {"Pe32Plus", SAMPLE_PE32PLUS, 8}};
 

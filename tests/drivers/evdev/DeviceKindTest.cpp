@@ -2,7 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <ostream>
 #include <vector>
+
+#include "tests/support/CaseName.h"
 
 namespace vorlix::evdev {
 namespace {
@@ -32,6 +35,8 @@ const std::vector<int> kTypingKeys = {KEY_Q, KEY_W, KEY_E, KEY_R, KEY_T, KEY_Y, 
 const std::vector<int> kTypingKeysButZ = {
     KEY_Q, KEY_W, KEY_E, KEY_R, KEY_T, KEY_Y, KEY_U, KEY_I, KEY_O, KEY_P, KEY_A, KEY_S, KEY_D,
     KEY_F, KEY_G, KEY_H, KEY_J, KEY_K, KEY_L, KEY_X, KEY_C, KEY_V, KEY_B, KEY_N, KEY_M, KEY_ENTER};
+
+void PrintTo(const KindCase& c, std::ostream* out) { *out << c.name; }
 
 class DeviceKindTest : public ::testing::TestWithParam<KindCase> {};
 
@@ -77,7 +82,7 @@ INSTANTIATE_TEST_SUITE_P(
                  true,
                  true,
                  true}),
-    [](const auto& test) { return test.param.name; });
+    vorlix::test::CaseName());
 
 }  // namespace
 }  // namespace vorlix::evdev

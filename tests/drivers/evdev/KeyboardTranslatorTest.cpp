@@ -4,9 +4,11 @@
 #include <unistd.h>
 
 #include <array>
+#include <ostream>
 
 #include "drivers/evdev/EvdevDevice.h"
 #include "tests/drivers/evdev/EventStream.h"
+#include "tests/support/CaseName.h"
 
 namespace vorlix::evdev {
 namespace {
@@ -46,6 +48,8 @@ struct StreamCase {
   std::vector<input_event> events;
   std::vector<Made> records;
 };
+
+void PrintTo(const StreamCase& c, std::ostream* out) { *out << c.name; }
 
 class KeyboardStreamTest : public ::testing::TestWithParam<StreamCase> {};
 
@@ -106,7 +110,7 @@ INSTANTIATE_TEST_SUITE_P(
                            {EV_KEY, KEY_B, 1},
                            kSync}),
                    {{0x1E, 0}, {0x30, 0}}}),
-    [](const auto& test) { return test.param.name; });
+    vorlix::test::CaseName());
 
 TEST(KeyboardTranslatorTest, ReadsARecordedStreamFromAPipe) {
   const auto events = Events({{EV_KEY, KEY_A, 1},

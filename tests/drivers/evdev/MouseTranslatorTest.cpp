@@ -2,7 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <ostream>
+
 #include "tests/drivers/evdev/EventStream.h"
+#include "tests/support/CaseName.h"
 
 namespace vorlix::evdev {
 namespace {
@@ -44,6 +47,8 @@ struct StreamCase {
   std::vector<input_event> events;
   std::vector<Report> records;
 };
+
+void PrintTo(const StreamCase& c, std::ostream* out) { *out << c.name; }
 
 class MouseStreamTest : public ::testing::TestWithParam<StreamCase> {};
 
@@ -106,7 +111,7 @@ INSTANTIATE_TEST_SUITE_P(
                            {EV_REL, REL_Y, 1},
                            kSync}),
                    {{0, 0, 0, 1}}}),
-    [](const auto& test) { return test.param.name; });
+    vorlix::test::CaseName());
 
 }  // namespace
 }  // namespace vorlix::evdev

@@ -3,6 +3,10 @@
 #include <gtest/gtest.h>
 #include <linux/input-event-codes.h>
 
+#include <ostream>
+
+#include "tests/support/CaseName.h"
+
 namespace vorlix::evdev {
 namespace {
 
@@ -12,6 +16,8 @@ struct KeyCase {
   uint8_t make;
   bool e0;
 };
+
+void PrintTo(const KeyCase& c, std::ostream* out) { *out << c.name; }
 
 class ScanCodeTableTest : public ::testing::TestWithParam<KeyCase> {};
 
@@ -41,7 +47,7 @@ INSTANTIATE_TEST_SUITE_P(
         KeyCase{"KeypadDot", KEY_KPDOT, 0x53, false}, KeyCase{"NumLock", KEY_NUMLOCK, 0x45, false},
         KeyCase{"ScrollLock", KEY_SCROLLLOCK, 0x46, false},
         KeyCase{"CapsLock", KEY_CAPSLOCK, 0x3A, false}),
-    [](const auto& test) { return test.param.name; });
+    vorlix::test::CaseName());
 
 TEST(ScanCodeTableTest, KeysWithoutAScanCodeHaveNone) {
   for (int key : {KEY_RESERVED, KEY_PAUSE, KEY_PROG1, BTN_LEFT, KEY_MAX, 0xFFFF})

@@ -5,6 +5,7 @@
 #include <thread>
 #include <vector>
 
+#include "tests/support/EventLoop.h"
 #include "tests/support/ReadLines.h"
 #include "tests/support/RunTool.h"
 #include "tests/support/ScreenSamples.h"
@@ -44,10 +45,7 @@ TEST(ImportTableTest, SessionPictureAndPointerShapeGoThroughTheImports) {
   for (auto line = probe.ReadLine(20s); line != "OnLoginComplete"; line = probe.ReadLine(20s)) {
     ASSERT_TRUE(line) << "no log-on";
   }
-  const auto deadline = std::chrono::steady_clock::now() + 10s;
-  while (test::ReadLines(spyFile).size() < 2 && std::chrono::steady_clock::now() < deadline) {
-    std::this_thread::sleep_for(50ms);
-  }
+  test::RunEventsUntil([&] { return test::ReadLines(spyFile).size() >= 2; });
   auto calls = test::ReadLines(spyFile);
   std::sort(calls.begin(), calls.end());
   EXPECT_EQ(calls, (std::vector<std::string>{"BitBlt", "SetCursor"}));

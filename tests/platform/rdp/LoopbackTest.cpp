@@ -1,16 +1,17 @@
 #include <gtest/gtest.h>
 
-#include <QCoreApplication>
-#include <QThread>
+#include <algorithm>
 #include <chrono>
+#include <cstddef>
 #include <functional>
 #include <memory>
 
 #include "common/ChannelMessageText.h"
 #include "common/ChannelReassembler.h"
-#include "common/ResultCodes.h"
 #include "platform/rdp/ControlFactory.h"
 #include "platform/registry/RegistryKey.h"
+#include "platform/system/ErrorNumbers.h"
+#include "tests/platform/rdp/EventLog.h"
 #include "tests/platform/rdp/TestBstr.h"
 #include "tests/support/EventLoop.h"
 #include "tests/support/TempRoot.h"
@@ -32,26 +33,23 @@ class LoopbackTest : public ::testing::Test {
     control_->SetDesktopWidth(640);
     control_->SetDesktopHeight(480);
     ASSERT_EQ(control_->CreateVirtualChannels(u"Vorlix"), 0);
-    control_->OnConnecting = [this] { Note("OnConnecting"); };
-    control_->OnConnected = [this] { Note("OnConnected"); };
-    control_->OnLoginComplete = [this] { Note("OnLoginComplete"); };
-    control_->OnDisconnected = [this](int32_t reason) {
-      Note("OnDisconnected " + std::to_string(reason));
-    };
-    control_->OnFatalError = [this](int32_t code) { Note("OnFatalError " + std::to_string(code)); };
+    log_.Wire(*control_);
+    // Channel data goes to the reassembler instead of the log.
     control_->OnChannelReceivedData = [this](const std::u16string&, const std::string& data) {
       ++deliveries_;
       reassembler_.Deliver(data);
     };
   }
 
-  void Note(std::string event) {
-    onGuiThread_ &= QThread::currentThread() == QCoreApplication::instance()->thread();
-    events_.push_back(std::move(event));
+  // What the control raised since the last ForgetEvents.
+  std::vector<std::string> Events() const {
+    const std::vector<std::string> all = log_.Entries();
+    return {all.begin() + static_cast<std::ptrdiff_t>(forgotten_), all.end()};
   }
-
+  void ForgetEvents() { forgotten_ = log_.Entries().size(); }
   bool Saw(const std::string& event) const {
-    return std::find(events_.begin(), events_.end(), event) != events_.end();
+    const std::vector<std::string> events = Events();
+    return std::find(events.begin(), events.end(), event) != events.end();
   }
   bool Received(uint16_t type) const {
     return std::any_of(messages_.begin(), messages_.end(),
@@ -62,20 +60,23 @@ class LoopbackTest : public ::testing::Test {
     control_->SetServer(server);
     ASSERT_EQ(control_->Connect(), 0);
     ASSERT_TRUE(test::RunEventsUntil([this] {
-      return Saw("OnLoginComplete") && Received(chAgentHello);
-    })) << ::testing::PrintToString(events_);
+      return Saw("LoginComplete") && Received(chAgentHello);
+    })) << ::testing::PrintToString(Events());
   }
   // Ends with a disconnection and gives its reason.
   std::string EndReason() {
-    test::RunEventsUntil(
-        [this] { return !events_.empty() && events_.back().starts_with("OnDisconnected"); });
-    return events_.empty() ? "" : events_.back();
+    test::RunEventsUntil([this] {
+      const std::vector<std::string> events = Events();
+      return !events.empty() && events.back().starts_with("Disconnected");
+    });
+    const std::vector<std::string> events = Events();
+    return events.empty() ? "" : events.back();
   }
 
   test::TempRoot root_;
+  test::EventLog log_;
+  size_t forgotten_ = 0;
   std::unique_ptr<TMsTscAx> control_;
-  std::vector<std::string> events_;
-  bool onGuiThread_ = true;
   int deliveries_ = 0;
   std::vector<std::string> messages_;
   ChannelReassembler reassembler_{[this](std::string_view m) { messages_.emplace_back(m); }};
@@ -85,8 +86,9 @@ TEST_F(LoopbackTest, ConnectsLogsOnAndTalksWithTheAgentUntilDisconnected) {
   test::TestServer server(root_.Path());
   ASSERT_TRUE(server.Ok());
   ConnectAndLogOn(server.Address());
-  EXPECT_EQ(std::vector<std::string>(events_.begin(), events_.begin() + 3),
-            (std::vector<std::string>{"OnConnecting", "OnConnected", "OnLoginComplete"}));
+  const std::vector<std::string> events = Events();
+  EXPECT_EQ(std::vector<std::string>(events.begin(), events.begin() + 3),
+            (std::vector<std::string>{"Connecting", "Connected", "LoginComplete"}));
   EXPECT_EQ(FormatChannelMessage(messages_.front()), "type=100 len=8 0800640001000000");
 
   const test::TestBstr input(kMouseInput);
@@ -99,8 +101,8 @@ TEST_F(LoopbackTest, ConnectsLogsOnAndTalksWithTheAgentUntilDisconnected) {
   EXPECT_EQ(server.Recorded(), std::vector<std::string>{FormatChannelMessage(kMouseInput)});
 
   ASSERT_EQ(control_->Disconnect(), 0);
-  EXPECT_EQ(EndReason(), "OnDisconnected 1");
-  EXPECT_TRUE(onGuiThread_);
+  EXPECT_EQ(EndReason(), "Disconnected 1");
+  EXPECT_TRUE(log_.AllOnGuiThread());
   EXPECT_EQ(control_->SendOnVirtualChannel(u"Vorlix", input.Get()), HResult(E_FAIL))
       << "nothing to send on after the end";
 }
@@ -109,11 +111,11 @@ TEST_F(LoopbackTest, ConnectingAgainRightAfterADisconnectGivesOnlyTheNewConnecti
   test::TestServer server(root_.Path());
   ASSERT_TRUE(server.Ok());
   ConnectAndLogOn(server.Address());
-  events_.clear();
+  ForgetEvents();
   ASSERT_EQ(control_->Disconnect(), 0);
   ASSERT_EQ(control_->Connect(), 0) << "the ending connection is waited for";
-  ASSERT_TRUE(test::RunEventsUntil([this] { return Saw("OnLoginComplete"); }));
-  EXPECT_EQ(events_, (std::vector<std::string>{"OnConnecting", "OnConnected", "OnLoginComplete"}));
+  ASSERT_TRUE(test::RunEventsUntil([this] { return Saw("LoginComplete"); }));
+  EXPECT_EQ(Events(), (std::vector<std::string>{"Connecting", "Connected", "LoginComplete"}));
 }
 
 TEST_F(LoopbackTest, MessagesSplitAcrossDeliveriesArriveWhole) {
@@ -133,19 +135,19 @@ TEST_F(LoopbackTest, AServerSideEndGivesARemoteReasonADroppedSocketItsOwn) {
     const char* options;
     const char* reason;
   } cases[] = {
-      {"--disconnect-after 500 --reason 0xC", "OnDisconnected 2"},
-      {"--disconnect-after 500 --reason 0xB", "OnDisconnected 2"},
-      {"--disconnect-after 500 --reason 0x1", "OnDisconnected 3"},
-      {"--disconnect-after 500", "OnDisconnected 2308"},
+      {"--disconnect-after 500 --reason 0xC", "Disconnected 2"},
+      {"--disconnect-after 500 --reason 0xB", "Disconnected 2"},
+      {"--disconnect-after 500 --reason 0x1", "Disconnected 3"},
+      {"--disconnect-after 500", "Disconnected 2308"},
   };
   for (const auto& c : cases) {
     test::TestServer server(root_.Path(), c.options);
     ASSERT_TRUE(server.Ok());
-    events_.clear();
+    ForgetEvents();
     control_->SetServer(server.Address());
     ASSERT_EQ(control_->Connect(), 0) << c.options;
     EXPECT_EQ(EndReason(), c.reason) << c.options;
-    EXPECT_TRUE(Saw("OnConnected")) << c.options;
+    EXPECT_TRUE(Saw("Connected")) << c.options;
   }
 }
 
@@ -159,17 +161,17 @@ TEST_F(LoopbackTest, UnreachableServersGiveTheirReasons) {
              const std::string port = std::to_string(test::UnusedLoopbackPort());
              return std::u16string(port.begin(), port.end());
            }(),
-       "OnDisconnected 516"},
-      {u"no-such-host.invalid", "OnDisconnected 260"},
-      {u"", "OnDisconnected 260"},
+       "Disconnected 516"},
+      {u"no-such-host.invalid", "Disconnected 260"},
+      {u"", "Disconnected 260"},
   };
   for (const auto& c : cases) {
-    events_.clear();
+    ForgetEvents();
     control_->SetServer(c.server);
     ASSERT_EQ(control_->Connect(), 0);
     EXPECT_EQ(EndReason(), c.reason);
-    EXPECT_EQ(events_.front(), "OnConnecting");
-    EXPECT_FALSE(Saw("OnConnected"));
+    EXPECT_EQ(Events().front(), "Connecting");
+    EXPECT_FALSE(Saw("Connected"));
   }
 }
 
@@ -181,14 +183,14 @@ TEST_F(LoopbackTest, AChangedServerCertificateIsRefusedUntilForgotten) {
     port = first.Port();
     ConnectAndLogOn(first.Address());
     control_->Disconnect();
-    EXPECT_EQ(EndReason(), "OnDisconnected 1");
+    EXPECT_EQ(EndReason(), "Disconnected 1");
   }
   test::TestServer changed(root_.Path(), "--new-cert", port);
   ASSERT_TRUE(changed.Ok());
-  events_.clear();
+  ForgetEvents();
   ASSERT_EQ(control_->Connect(), 0);
-  EXPECT_EQ(EndReason(), "OnDisconnected 1542");
-  EXPECT_FALSE(Saw("OnConnected"));
+  EXPECT_EQ(EndReason(), "Disconnected 1542");
+  EXPECT_FALSE(Saw("Connected"));
 
   RegistryKey key;
   ASSERT_EQ(RegistryKey::Open("Software\\Microsoft\\Terminal Server Client\\Servers\\127.0.0.1:" +
@@ -196,7 +198,7 @@ TEST_F(LoopbackTest, AChangedServerCertificateIsRefusedUntilForgotten) {
                               KeyAccess::Full, false, key),
             0u);
   ASSERT_EQ(key.DeleteValue("CertHash"), 0u);
-  events_.clear();
+  ForgetEvents();
   ConnectAndLogOn(changed.Address());
 }
 

@@ -4,8 +4,8 @@
 #include <memory>
 #include <thread>
 
-#include "common/ResultCodes.h"
 #include "platform/rdp/TMsTscAxControl.h"
+#include "platform/system/ErrorNumbers.h"
 #include "tests/platform/rdp/EventLog.h"
 #include "tests/platform/rdp/TestBstr.h"
 

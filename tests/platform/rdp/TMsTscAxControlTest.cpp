@@ -4,9 +4,9 @@
 #include <QWidget>
 #include <memory>
 
-#include "common/ResultCodes.h"
 #include "platform/rdp/ControlFactory.h"
 #include "platform/rdp/WindowClass.h"
+#include "platform/system/ErrorNumbers.h"
 #include "tests/platform/rdp/EventLog.h"
 #include "tests/platform/rdp/TestBstr.h"
 #include "tests/support/TempRoot.h"

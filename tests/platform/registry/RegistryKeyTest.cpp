@@ -10,7 +10,7 @@
 #include <filesystem>
 #include <fstream>
 
-#include "common/ResultCodes.h"
+#include "platform/system/ErrorNumbers.h"
 #include "tests/support/TempRoot.h"
 
 namespace vorlix::platform {

@@ -2,8 +2,8 @@
 
 #include <gtest/gtest.h>
 
-#include "common/ResultCodes.h"
 #include "platform/registry/ERegistryException.h"
+#include "platform/system/ErrorNumbers.h"
 #include "tests/support/TempRoot.h"
 
 namespace vorlix::platform {

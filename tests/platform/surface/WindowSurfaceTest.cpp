@@ -1,9 +1,11 @@
+// Before Xlib, whose macros break Qt.
+#include "tests/support/EventLoop.h"
+
 #include "tests/platform/surface/XServerSuite.h"
 
 #include <X11/Xutil.h>
 
 #include <atomic>
-#include <chrono>
 #include <cstdlib>
 #include <fstream>
 #include <sstream>
@@ -18,7 +20,6 @@
 namespace vorlix::platform {
 namespace {
 
-using namespace std::chrono_literals;
 using test::Memory;
 using test::TestPixels;
 
@@ -53,15 +54,6 @@ int AttachmentsOf(int id) {
     if (shmid == id) return static_cast<int>(attached);
   }
   return 0;
-}
-
-template <class Condition>
-bool Within(std::chrono::milliseconds limit, Condition condition) {
-  for (const auto end = std::chrono::steady_clock::now() + limit; !condition();) {
-    if (std::chrono::steady_clock::now() > end) return false;
-    std::this_thread::sleep_for(5ms);
-  }
-  return true;
 }
 
 // VORLIX_NO_XSHM for the surfaces made while it lives.
@@ -151,7 +143,7 @@ TEST_F(WindowSurfaceTest, TheServerLetsGoOfASegmentWhenItsSurfaceGoesWhileTheWin
   ASSERT_TRUE(BitBlt(dc, 8, 0, 8, 8, source, 0, 0, SRCCOPY));
   EXPECT_EQ(AttachmentsOf(segment), 2) << "attached once";
   ASSERT_TRUE(DeleteDC(source));
-  EXPECT_TRUE(Within(2s, [&] { return AttachmentsOf(segment) == 0; }));
+  EXPECT_TRUE(vorlix::test::RunEventsUntil([&] { return AttachmentsOf(segment) == 0; }));
   ReleaseDC(window_, dc);
 }
 
@@ -234,7 +226,7 @@ TEST_F(WindowSurfaceTest, TheClipBoxFollowsAResizeWithoutACopy) {
   EXPECT_EQ(box.bottom, kHeight);
   XResizeWindow(display_, window_, 100, 30);
   XSync(display_, False);
-  EXPECT_TRUE(Within(2s, [&] {
+  EXPECT_TRUE(vorlix::test::RunEventsUntil([&] {
     GetClipBox(dc, &box);
     return box.right == 100 && box.bottom == 30;
   }));
@@ -265,7 +257,7 @@ TEST_F(WindowSurfaceTest, AWindowThatWentAwayFailsQuietly) {
   const TestPixels from(8, 8, 1, Memory::kShared);
   BitBlt(dc, 0, 0, 8, 8, from.dc, 0, 0, SRCCOPY);
   RECT box{1, 1, 1, 1};
-  EXPECT_TRUE(Within(2s, [&] { return GetClipBox(dc, &box) == kNullRegion; }));
+  EXPECT_TRUE(vorlix::test::RunEventsUntil([&] { return GetClipBox(dc, &box) == kNullRegion; }));
   EXPECT_EQ(ReleaseDC(window_, dc), 1) << "and the process is still here";
 }
 

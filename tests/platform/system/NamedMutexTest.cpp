@@ -10,37 +10,27 @@
 #include <optional>
 #include <string>
 
-#include "common/ResultCodes.h"
+#include "platform/system/ErrorNumbers.h"
 #include "platform/system/NamedMutex.h"
 #include "platform/system/Pipe.h"
 #include "tests/platform/system/TestSupport.h"
+#include "tests/support/InheritableFds.h"
+#include "tests/support/TempRoot.h"
 
 namespace vorlix::platform {
 namespace {
 
 constexpr const char* kName = "Global\\VorlixMutex";
 
-// Machine state in a folder of its own that does not exist yet.
+// Machine state in a folder of its own that does not exist yet; the temporary root puts the
+// VORLIX_ROOT from before back afterwards.
 class NamedMutexTest : public ::testing::Test {
  protected:
-  void SetUp() override {
-    if (const char* old = std::getenv("VORLIX_ROOT")) previousRoot_ = old;
-    UseRoot(machine_);
-  }
-  void TearDown() override {
-    if (previousRoot_) {
-      ::setenv("VORLIX_ROOT", previousRoot_->c_str(), 1);
-    } else {
-      ::unsetenv("VORLIX_ROOT");
-    }
-  }
+  void SetUp() override { UseRoot(machine_); }
   void UseRoot(const std::filesystem::path& root) { ::setenv("VORLIX_ROOT", root.c_str(), 1); }
 
-  test::TempDir dir_;
+  const vorlix::test::TempRoot dir_;
   const std::filesystem::path machine_ = dir_.Path() / "machine";
-
- private:
-  std::optional<std::string> previousRoot_;
 };
 
 // Forks a process that takes the mutex and then holds it until killed.
@@ -114,7 +104,7 @@ TEST_F(NamedMutexTest, FolderThatCannotBeMadeIsAFailure) {
 }
 
 TEST_F(NamedMutexTest, ChildProcessesDoNotInheritIt) {
-  const std::set<int> before = test::InheritableFds();
+  const std::set<int> before = vorlix::test::InheritableFds();
   const NamedMutex held = NamedMutex::Create(kName);
   ASSERT_EQ(held.Result(), 0u);
   EXPECT_EQ(test::FdsSeenByChild(), before);

@@ -9,7 +9,7 @@
 #include <thread>
 #include <vector>
 
-#include "common/ResultCodes.h"
+#include "platform/system/ErrorNumbers.h"
 #include "platform/system/Pipe.h"
 
 namespace vorlix::platform {

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "platform/system/Privilege.h"
+#include "tests/support/CaseName.h"
 
 namespace vorlix::platform {
 namespace {
@@ -43,13 +44,13 @@ TEST(PrivilegeTest, RootIsAdministrator) {
 }
 
 struct Identity {
-  const char* what;
+  const char* name;
   const char* group;  // effective group; nullptr: nogroup
   std::vector<const char*> supplementary;
   bool administrator;
 };
 
-void PrintTo(const Identity& identity, std::ostream* out) { *out << identity.what; }
+void PrintTo(const Identity& identity, std::ostream* out) { *out << identity.name; }
 
 class AsNobody : public ::testing::TestWithParam<Identity> {};
 
@@ -78,7 +79,7 @@ INSTANTIATE_TEST_SUITE_P(
                       Identity{"sudo_supplementary", nullptr, {"users", "sudo"}, true},
                       Identity{"wheel_supplementary", nullptr, {"wheel"}, true},
                       Identity{"sudo_effective", "sudo", {}, true}),
-    [](const ::testing::TestParamInfo<Identity>& row) { return row.param.what; });
+    vorlix::test::CaseName());
 
 }  // namespace
 }  // namespace vorlix::platform

@@ -12,10 +12,12 @@
 #include <string>
 #include <vector>
 
-#include "common/ResultCodes.h"
+#include "platform/system/ErrorNumbers.h"
 #include "platform/system/Pipe.h"
 #include "platform/system/Process.h"
 #include "tests/platform/system/TestSupport.h"
+#include "tests/support/InheritableFds.h"
+#include "tests/support/TempRoot.h"
 
 namespace vorlix::platform {
 namespace {
@@ -55,7 +57,7 @@ Process SpawnChild(const std::string& args, PriorityClass priority = PriorityCla
 }
 
 TEST(ProcessTest, ChildInheritsExactlyTheInheritableDescriptors) {
-  const std::set<int> before = test::InheritableFds();
+  const std::set<int> before = vorlix::test::InheritableFds();
   ClientPipes pipes;
   Handle inheritableCopy, privateCopy;
   ASSERT_EQ(DuplicateHandle(pipes.commandRead, true, inheritableCopy), 0u);
@@ -167,7 +169,7 @@ TEST(ProcessTest, HighPriorityClassRaisesTheChildsPriority) {
 }
 
 TEST(ProcessTest, ProgramThatCannotRunIsNotStarted) {
-  test::TempDir dir;
+  const vorlix::test::TempRoot dir;
   const std::string notExecutable = (dir.Path() / "vorlixcln").string();
   std::ofstream(notExecutable) << "#!/bin/sh\n";
   ::chmod(notExecutable.c_str(), 0644);

@@ -6,7 +6,7 @@
 #include <string>
 
 #include "platform/system/Sessions.h"
-#include "tests/platform/system/TestSupport.h"
+#include "tests/support/TempRoot.h"
 
 namespace vorlix::platform {
 namespace {
@@ -49,7 +49,7 @@ TEST(SessionsTest, ReadsLogindStateOrCountsAsConsoleWithoutIt) {
   };
   for (const SessionCase& c : cases) {
     SCOPED_TRACE(c.what);
-    test::TempDir dir;
+    const vorlix::test::TempRoot dir;
     const SessionSources sources{(dir.Path() / "seat0").string(), (dir.Path() / "cgroup").string()};
     if (c.seat0) std::ofstream(sources.seat0) << *c.seat0;
     std::ofstream(sources.ownCgroup) << c.cgroup;

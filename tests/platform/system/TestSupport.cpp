@@ -1,12 +1,8 @@
 #include "tests/platform/system/TestSupport.h"
 
-#include <fcntl.h>
 #include <unistd.h>
 
-#include <cerrno>
-#include <cstdlib>
 #include <sstream>
-#include <system_error>
 
 #include <gtest/gtest.h>
 
@@ -14,17 +10,6 @@
 #include "platform/system/Process.h"
 
 namespace vorlix::platform::test {
-
-TempDir::TempDir() {
-  std::string pattern = (std::filesystem::temp_directory_path() / "vorlix-test-XXXXXX").string();
-  if (::mkdtemp(pattern.data()) == nullptr) throw std::system_error(errno, std::generic_category());
-  path_ = pattern;
-}
-
-TempDir::~TempDir() {
-  std::error_code ignored;
-  std::filesystem::remove_all(path_, ignored);
-}
 
 std::string TestChildPath() { return VORLIX_TEST_CHILD; }
 
@@ -38,16 +23,6 @@ std::string ReadToEnd(int fd) {
   ssize_t n;
   while ((n = ::read(fd, buffer, sizeof buffer)) > 0) text.append(buffer, static_cast<size_t>(n));
   return text;
-}
-
-std::set<int> InheritableFds() {
-  std::set<int> fds;
-  for (const auto& entry : std::filesystem::directory_iterator("/proc/self/fd")) {
-    const int fd = std::stoi(entry.path().filename().string());
-    const int flags = ::fcntl(fd, F_GETFD);
-    if (flags >= 0 && !(flags & FD_CLOEXEC)) fds.insert(fd);
-  }
-  return fds;
 }
 
 std::set<int> FdsSeenByChild() {

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "tests/inputdev/Records.h"
+#include "tests/support/CaseName.h"
 
 namespace vorlix::testserver {
 
@@ -160,7 +161,7 @@ TEST_P(SessionInputTest, AppliesInputAsASessionWould) {
   EXPECT_EQ(std::vector<Key>(input.Keys().begin(), input.Keys().end()), c.keys);
 }
 
-INSTANTIATE_TEST_SUITE_P(Messages, SessionInputTest, ::testing::ValuesIn(kCases));
+INSTANTIATE_TEST_SUITE_P(Messages, SessionInputTest, ::testing::ValuesIn(kCases), test::CaseName());
 
 TEST(SessionInputKeysTest, OnlyTheNewestKeysAreKept) {
   SessionInput input;

@@ -1,13 +1,12 @@
 #include <gtest/gtest.h>
 
-#include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "platform/registry/TRegistry.h"
+#include "tests/support/EventLoop.h"
 #include "tests/support/ReadLines.h"
 #include "tests/support/RunTool.h"
 #include "tests/support/TempRoot.h"
@@ -54,11 +53,7 @@ class VorlixRunTest : public ::testing::Test {
   static std::vector<std::string> Released(const std::filesystem::path& program) {
     const auto folder = program.parent_path();
     std::ofstream(folder / "go").close();
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
-    while (!std::filesystem::exists(folder / "argv") &&
-           std::chrono::steady_clock::now() < deadline) {
-      std::this_thread::sleep_for(std::chrono::milliseconds(20));
-    }
+    test::RunEventsUntil([&] { return std::filesystem::exists(folder / "argv"); });
     return test::ReadLines(folder / "argv");
   }
 
