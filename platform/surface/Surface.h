@@ -2,6 +2,8 @@
 
 #include <cstdint>
 
+#include "platform/display/Rect.h"
+
 // Device contexts of this platform: the surfaces a program draws on. A window surface draws on
 // an X window through a display connection of its own; a pixel surface is a block of 32-bit
 // pixels (blue, green, red, unused; rows `stride` bytes apart).
@@ -29,12 +31,8 @@ using HRGN = struct VorlixRegion*;
 using HWND = unsigned long;
 using BOOL = int;
 
-struct RECT {
-  int32_t left;
-  int32_t top;
-  int32_t right;
-  int32_t bottom;
-};
+// The original platform's name for the one rectangle type.
+using RECT = Rect;
 
 inline constexpr uint32_t SRCCOPY = 0x00CC0020;
 

@@ -7,14 +7,6 @@
 
 #include "client/DrawQueue.h"
 
-namespace vorlix::platform {
-
-bool operator==(const RECT& a, const RECT& b) {
-  return a.left == b.left && a.top == b.top && a.right == b.right && a.bottom == b.bottom;
-}
-
-}  // namespace vorlix::platform
-
 namespace vorlix {
 namespace {
 
