@@ -61,9 +61,8 @@ constexpr HookSpec kHooks[] = {
 };
 
 std::string OwnFolder() {
-  std::error_code error;
-  const auto exe = std::filesystem::read_symlink("/proc/self/exe", error);
-  return error ? std::string("./") : exe.parent_path().string() + "/";
+  const auto folder = platform::ProgramFolder();
+  return folder.empty() ? std::string("./") : folder.string() + "/";
 }
 
 // Replaces the first %s or %d of a text with `argument`.

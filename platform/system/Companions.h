@@ -1,8 +1,12 @@
 #pragma once
 
+#include <filesystem>
 #include <string>
 
 namespace vorlix::platform {
+
+// The folder of the running program; empty when it cannot be told.
+std::filesystem::path ProgramFolder();
 
 // The full path of a library that comes with the programs: beside the running program (the build
 // tree) or in the private folder of an installed system; the bare name when neither has it.
