@@ -87,7 +87,9 @@ TEST_F(ConnectCycles, DescriptorsAndMemoryStayFlat) {
   const std::u16string address = server.Address();
   key.WriteString("TsHostName", std::string(address.begin(), address.end()));
   std::string error;
-  ASSERT_TRUE(client_.emplace().Start("1 0 800 480 640", "0 0", error)) << error;
+  // Started as the manager starts it, so that CMD_QUIT ends it through its normal exit.
+  ASSERT_TRUE(client_.emplace().Start("1 0 800 480 640", "", error)) << error;
+  ASSERT_EQ(client_->Request(CMD_SET_DEVICES, 0), 0u);  // keyboard 0, mouse 0
   const pid_t pid = ClientPid();
   ASSERT_GT(pid, 0);
 

@@ -87,9 +87,10 @@ WindowSurface::WindowSurface(Display* display, HWND window, const XWindowAttribu
       shm_(shm),
       size_{0, 0, attributes.width, attributes.height} {}
 
-// Closing the connection frees its GC and segment attachments; errors still on their way are
-// trapped until then.
+// Closing the connection frees its segment attachments on the server; Xlib's own record of the
+// GC is freed only by XFreeGC. Errors still on their way are trapped until the close.
 WindowSurface::~WindowSurface() {
+  XFreeGC(display_, gc_);
   XCloseDisplay(display_);
   ReleaseErrorsOf(display_);
 }

@@ -9,6 +9,7 @@
 #include <thread>
 
 #include "platform/devices/FrameSocket.h"
+#include "platform/system/Deadline.h"
 #include "platform/system/Process.h"
 #include "tests/support/RunTool.h"
 #include "tests/support/TempRoot.h"
@@ -29,12 +30,17 @@ class InputServiceFixture : public ::testing::Test {
   void StartService() {
     using platform::PriorityClass;
     // Real devices stay out of tests: only the virtual ones of vorlixinput are served.
-    ASSERT_EQ(platform::Process::Spawn(VORLIXINPUTD, "vorlixinputd --no-evdev " + ServiceOptions(),
+    // setpriv ends the service with a test that dies, which would otherwise leave ctest waiting.
+    ASSERT_EQ(platform::Process::Spawn("/usr/bin/setpriv",
+                                       std::string("setpriv --pdeathsig KILL -- ") + VORLIXINPUTD +
+                                           " --no-evdev " + ServiceOptions(),
                                        PriorityClass::Normal, service_),
               0u);
+    const platform::Deadline deadline(kGenerous);
     platform::Handle probe;
     while (platform::ConnectToInputService(probe) != 0) {
       ASSERT_NE(service_.Wait(10), 0u) << "the service ended at start";
+      ASSERT_NE(deadline.PollMs(), 0) << "the service did not listen within 10 s";
     }
   }
   // Stops the service with SIGTERM, unless it has ended already; it must end cleanly.

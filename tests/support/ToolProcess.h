@@ -25,8 +25,10 @@ class ToolProcess {
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
     posix_spawn_file_actions_adddup2(&actions, pipeEnds[1], STDOUT_FILENO);
-    // exec makes the shell the tool, so that SIGTERM reaches the tool itself.
-    const std::string exec = "exec " + commandLine;
+    // exec makes the shell the tool, so that SIGTERM reaches the tool itself. A test that dies
+    // (a crash, a sanitizer's halt) takes the tool along; else it holds the test's output open
+    // and ctest waits for it until its time-out.
+    const std::string exec = "exec setpriv --pdeathsig KILL -- " + commandLine;
     const char* argv[] = {"/bin/sh", "-c", exec.c_str(), nullptr};
     if (::posix_spawn(&pid_, "/bin/sh", &actions, nullptr, const_cast<char**>(argv), environ) !=
         0) {
