@@ -122,12 +122,9 @@ class Client {
     drawing_.Cursor.SetPosition(960, 540);
     kbdId_ = kbd_.GetDeviceList().empty() ? -1 : kbd_.GetDeviceList().front().Id;
     mouId_ = mou_.GetDeviceList().empty() ? -1 : mou_.GetDeviceList().front().Id;
-    thread_.emplace(InputSeat{state_, kbd_, mou_, kbdId_, mouId_, kbdEvent_, mouEvent_, buffer_,
-                              [this](uint16_t, const void*, uint16_t) {
-                                sentAt_ = Clock::now();
-                                sent_.Set();
-                              }},
-                    &drawing_);
+    thread_.emplace(
+        InputSeat{state_, kbd_, mou_, kbdId_, mouId_, kbdEvent_, mouEvent_, buffer_, input_},
+        &drawing_);
   }
   ~Client() { thread_.reset(); }
 
@@ -151,6 +148,12 @@ class Client {
   uint8_t buffer_[4 + kMaxInputUnits * kUnitSize] = {};
   platform::Event sent_;
   std::atomic<Clock::time_point> sentAt_{};
+  SessionInput input_{&drawing_,
+                      [this](uint16_t, const void*, uint16_t) {
+                        sentAt_ = Clock::now();
+                        sent_.Set();
+                      },
+                      [](const platform::RdpInputEvent*, uint32_t) {}};
   std::optional<TInputThread> thread_;
 };
 
@@ -239,7 +242,8 @@ void BM_EventfdWakeUp(benchmark::State& state) {
 }
 BENCHMARK(BM_EventfdWakeUp)->UseManualTime()->Iterations(kSamples);
 
-// 56 move units: the cursor moved 56 times and one message sent.
+// 56 move units: the cursor moved 56 times and one message sent; to the agent (argument 0) or
+// as the server's own input (1).
 void BM_MouseReadOf56Moves(benchmark::State& state) {
   CursorDrawing drawing;
   drawing.Cursor.LimitX = 1920;
@@ -252,8 +256,11 @@ void BM_MouseReadOf56Moves(benchmark::State& state) {
   platform::Event kbdEvent, mouEvent;
   uint8_t buffer[4 + kMaxInputUnits * kUnitSize] = {};
   int messages = 0;
-  TInputThread thread(InputSeat{connected, kbd, mou, none, none, kbdEvent, mouEvent, buffer,
-                                [&](uint16_t, const void*, uint16_t) { ++messages; }},
+  SessionInput input(
+      &drawing, [&](uint16_t, const void*, uint16_t) { ++messages; },
+      [&](const platform::RdpInputEvent*, uint32_t) { ++messages; });
+  input.Start(state.range(0) == 1);
+  TInputThread thread(InputSeat{connected, kbd, mou, none, none, kbdEvent, mouEvent, buffer, input},
                       &drawing);
   uint8_t units[kMaxInputUnits * kUnitSize] = {};
   for (uint32_t i = 0; i < kMaxInputUnits; ++i) {
@@ -268,7 +275,7 @@ void BM_MouseReadOf56Moves(benchmark::State& state) {
   state.counters["messages_per_read"] =
       static_cast<double>(messages) / static_cast<double>(state.iterations());
 }
-BENCHMARK(BM_MouseReadOf56Moves);
+BENCHMARK(BM_MouseReadOf56Moves)->Arg(0)->Arg(1);
 
 // Keeps each benchmark's counters for the closing lines.
 class PercentileReporter : public benchmark::ConsoleReporter {

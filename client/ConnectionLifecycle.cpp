@@ -82,6 +82,7 @@ uint32_t TTermWindow::RequestConnect() {
   ShowControl(true);
   ShowMsg(kMsgInformation, LoadStr(1065), false);
   ReadSettings();
+  FSessionInput->Start(FStandardInput == 1);
   // Input queued while no session ran is not the session's.
   if (FKbd.IsOpen()) FKbd.Flush();
   if (FMou.IsOpen()) FMou.Flush();
@@ -94,6 +95,7 @@ uint32_t TTermWindow::RequestConnect() {
 
 uint32_t TTermWindow::RequestDisconnect() {
   if (FState == DISCONNECTED) return E_FAIL;
+  ReleaseHeldInput();
   ConTimer.SetEnabled(false);
   TSClient->Disconnect();
   if (FState >= CONNECTED) FState = DISCONNECTING;
@@ -103,6 +105,7 @@ uint32_t TTermWindow::RequestDisconnect() {
 }
 
 void TTermWindow::ConnectionTimedOut() {
+  ReleaseHeldInput();
   ConTimer.SetEnabled(false);
   DetachDisplayWindow();
   TSClient->Disconnect();
@@ -223,16 +226,23 @@ void TTermWindow::TSClientConnecting() {
   FState = CONNECTING;
 }
 
+// Without an agent the connection itself is the sign of a usable session (a log-on screen
+// counts), and the transport reports a dropped socket, so no heartbeat is kept.
 void TTermWindow::TSClientConnected() {
   if (DropLateReport()) return;
   ShowMsg(kMsgHide, "", false);
-  if (FState >= START_CONNECT) {
+  if (FState < START_CONNECT) {
+    RequestDisconnect();
+    return;
+  }
+  FState = CONNECTED;
+  if (!StandardInputPath()) {
     FAlive = true;
     HeartBeatTimer.SetEnabled(true);
-    FState = CONNECTED;
-  } else {
-    RequestDisconnect();
+    return;
   }
+  ConTimer.SetEnabled(false);
+  if (AttachDisplayWindow()) ShowOwnCursor();
 }
 
 void TTermWindow::TSClientLoginComplete() {
@@ -242,7 +252,7 @@ void TTermWindow::TSClientLoginComplete() {
     FSessionId = 0;
     FState = LOGGEDON;
     FAlive = true;
-    HeartBeatTimer.SetEnabled(true);
+    HeartBeatTimer.SetEnabled(!StandardInputPath());
   } else {
     RequestDisconnect();
     HeartBeatTimer.SetEnabled(false);
@@ -302,6 +312,36 @@ bool TTermWindow::AttachDisplayWindow() {
 
 void TTermWindow::DetachDisplayWindow() {
   if (CursorDrawing* drawing = CursorDrawing::Instance()) drawing->Detach();
+}
+
+void TTermWindow::ReleaseHeldInput() {
+  if (FSessionInput != nullptr && (FState == CONNECTED || FState == LOGGEDON)) {
+    FSessionInput->ReleaseAll();
+  }
+}
+
+// The first agent's hello of a connection without one: from now on the agent takes the input
+// and keeps the session alive.
+void TTermWindow::SwitchToAgent() {
+  FSessionInput->SwitchToAgent();
+  if (FState == CONNECTED || FState == LOGGEDON) {
+    FAlive = true;
+    HeartBeatTimer.SetEnabled(true);
+  }
+}
+
+// With no agent to place it, the cursor starts at the window's centre.
+void TTermWindow::ShowOwnCursor() {
+  if (CursorDrawing* drawing = CursorDrawing::Instance()) {
+    drawing->ShowCursorAt(drawing->Cursor.LimitX / 2, drawing->Cursor.LimitY / 2);
+  }
+}
+
+// Only a connection without an agent follows the server's pointer; an agent reports its own.
+void TTermWindow::TSClientPointerPosition(int32_t x, int32_t y) {
+  CursorDrawing* drawing = CursorDrawing::Instance();
+  if (!StandardInputPath() || drawing == nullptr || !drawing->Surfaces.Attached()) return;
+  drawing->MoveCursorTo(x, y);
 }
 
 }  // namespace vorlix

@@ -1,5 +1,7 @@
 #include "client/CursorDrawing.h"
 
+#include <algorithm>
+
 #include "client/Rects.h"
 #include "common/ChannelProtocol.h"
 
@@ -107,6 +109,26 @@ void CursorDrawing::ApplyCursorState(uint32_t processedSequence, uint32_t cursor
   if (processedSequence >= inputSequence && Cursor.GetPosition() != std::pair{x, y}) {
     Cursor.SetPosition(x, y);
   }
+  if (Cursor.CollectJob(job)) Queue.Push(job);
+}
+
+void CursorDrawing::ShowCursorAt(int32_t x, int32_t y) {
+  const std::lock_guard lock(Cursor.CursorLock);
+  const bool shaped =
+      Cursor.ImagePending ? Cursor.PendingImage != nullptr : Cursor.Image != nullptr;
+  if (!shaped) Cursor.RequestImage(platform::LoadCursorA(nullptr, platform::IDC_ARROW));
+  if (!Cursor.Visible) Cursor.VisibilityChanged = true;
+  Cursor.Visible = true;
+  Cursor.SetPosition(x, y);
+  DrawJob job{.Flags = djBackground | djCursor};
+  if (Cursor.CollectJob(job)) Queue.Push(job);
+}
+
+void CursorDrawing::MoveCursorTo(int32_t x, int32_t y) {
+  const std::lock_guard lock(Cursor.CursorLock);
+  if (Cursor.GetPosition() == std::pair{x, y}) return;
+  Cursor.SetPosition(std::max(x, 0), std::max(y, 0));
+  DrawJob job;
   if (Cursor.CollectJob(job)) Queue.Push(job);
 }
 

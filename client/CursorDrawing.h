@@ -33,6 +33,11 @@ struct CursorDrawing {
   void ApplyPointerSettings(const std::array<int32_t, 4>& settings);
   // chCursorState; the caller has checked that the display is attached.
   void ApplyCursorState(uint32_t processedSequence, uint32_t cursorWord);
+  // A session without an agent: the cursor shows at (x, y), in the shape the server selected,
+  // else the arrow.
+  void ShowCursorAt(int32_t x, int32_t y);
+  // The server moved its pointer.
+  void MoveCursorTo(int32_t x, int32_t y);
 
   SoftCursor Cursor;
   DrawQueue Queue;

@@ -2,8 +2,8 @@
 
 #include <atomic>
 #include <cstdint>
-#include <functional>
 
+#include "client/SessionInput.h"
 #include "inputdev/TZephKbd.h"
 #include "inputdev/TZephMou.h"
 #include "platform/system/Event.h"
@@ -23,8 +23,8 @@ struct InputSeat {
   const platform::Event& mouEvent;
   // A sequence word, then room for kMaxInputUnits units.
   uint8_t* inputBuffer;
-  // Sends one channel message (SendChannelMessage); any thread.
-  std::function<void(uint16_t type, const void* payload, uint16_t length)> send;
+  // Where the units go: the agent or the server.
+  SessionInput& input;
 };
 
 }  // namespace vorlix

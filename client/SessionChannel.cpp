@@ -33,7 +33,9 @@ void TTermWindow::HandleChannelMessage(std::string_view message) {
   switch (MessageType(message)) {
     case chAgentHello: {
       int32_t session = 0;
-      if (!PayloadField(message, 0, session) || session == FSessionId) return;
+      if (!PayloadField(message, 0, session)) return;
+      if (StandardInputPath()) SwitchToAgent();
+      if (session == FSessionId) return;
       FSessionId = session;
       AttachDisplayWindow();
       return;

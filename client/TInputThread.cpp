@@ -99,16 +99,14 @@ void TInputThread::OpenDevices() {
 void TInputThread::ReadMouse() {
   const uint32_t count = TakeUnits(seat_.mou, seat_.mouEvent, seat_.inputBuffer);
   if (count > 0) ForwardMouseUnits(seat_.inputBuffer + sizeof(uint32_t), count);
+  if (!seat_.mou.IsOpen()) seat_.input.ReleaseButtons();
 }
 
-// Keyboard units go to the session as read, behind the current sequence number.
+// Keyboard units go to the session as read.
 void TInputThread::ReadKeyboard() {
   const uint32_t count = TakeUnits(seat_.kbd, seat_.kbdEvent, seat_.inputBuffer);
-  if (count == 0) return;
-  const uint32_t sequence = drawing_ != nullptr ? drawing_->inputSequence.load() : 0;
-  std::memcpy(seat_.inputBuffer, &sequence, sizeof sequence);
-  seat_.send(chInput, seat_.inputBuffer,
-             static_cast<uint16_t>(sizeof sequence + count * kInputUnitSize));
+  if (count > 0) seat_.input.SendKeys(seat_.inputBuffer, count);
+  if (!seat_.kbd.IsOpen()) seat_.input.ReleaseKeys();
 }
 
 // CursorLock is held across the sends: the positions sent are the ones drawn, in order.
@@ -128,34 +126,12 @@ void TInputThread::ForwardMouseUnits(const uint8_t* units, uint32_t count) {
       moved = true;
     }
     const bool hasButtonOrWheel = (flags & ~MOUSEEVENTF_MOVE) != 0;
-    if (hasButtonOrWheel || i == count - 1) SendMouseMessage(unit, hasButtonOrWheel);
+    if (hasButtonOrWheel || i == count - 1) {
+      seat_.input.SendMouse(hasButtonOrWheel ? unit : nullptr);
+    }
   }
   DrawJob job;
   if (moved && cursor.CollectJob(job)) drawing_->Queue.Push(job);
-}
-
-// sequence, the position unit, and the unit itself without its motion.
-void TInputThread::SendMouseMessage(const uint8_t* unit, bool withUnit) {
-  uint8_t payload[sizeof(uint32_t) + 2 * kInputUnitSize] = {};
-  const uint32_t sequence = ++drawing_->inputSequence;
-  const auto [x, y] = drawing_->Cursor.GetPosition();
-  uint8_t* position = payload + sizeof sequence;
-  std::memcpy(payload, &sequence, sizeof sequence);
-  WriteField<uint32_t>(position, kUnitType, kUnitTypeMouse);
-  WriteField<int32_t>(position, kMouseDx, x);
-  WriteField<int32_t>(position, kMouseDy, y);
-  WriteField<uint32_t>(position, kMouseFlags, kPositionUnitFlags);
-  size_t length = sizeof sequence + kInputUnitSize;
-  if (withUnit) {
-    uint8_t* copy = position + kInputUnitSize;
-    std::memcpy(copy, unit, kInputUnitSize);
-    WriteField<int32_t>(copy, kMouseDx, 0);
-    WriteField<int32_t>(copy, kMouseDy, 0);
-    WriteField<uint32_t>(copy, kMouseFlags,
-                         ReadField<uint32_t>(unit, kMouseFlags) & ~MOUSEEVENTF_MOVE);
-    length += kInputUnitSize;
-  }
-  seat_.send(chInput, payload, static_cast<uint16_t>(length));
 }
 
 void TInputThread::Pause(uint32_t ms) const {

@@ -11,8 +11,9 @@ struct CursorDrawing;
 
 // The client's input thread. While the connection is up (CONNECTED or LOGGEDON) it runs at
 // time-critical priority, opens the bound devices on demand, forwards the keyboard's units to the
-// session agent as they are read and turns the mouse's into moves of the software cursor and
-// absolute positions, and carries out the cursor's draw jobs. Otherwise it looks again every
+// session as they are read and turns the mouse's into moves of the software cursor and absolute
+// positions, and carries out the cursor's draw jobs. A device that fails is closed, and what the
+// session held of it is let go. Otherwise it looks again every
 // 200 ms and touches nothing. Started by FormCreate, stopped by FormDestroy before the events it
 // waits on go away.
 class TInputThread {
@@ -26,9 +27,9 @@ class TInputThread {
   // Asks the thread to end and waits until it has.
   void TerminateAndWait();
 
-  // One mouse read: the cursor moved by the units' motion, one chInput with the final position,
-  // and one more before every unit that carries a button or the wheel. Dropped while the cursor
-  // has no position. Input thread only (public for tests).
+  // One mouse read: the cursor moved by the units' motion, one mouse message with the final
+  // position, and one more before every unit that carries a button or the wheel. Dropped while
+  // the cursor has no position. Input thread only (public for tests).
   void ForwardMouseUnits(const uint8_t* units, uint32_t count);
 
  private:
@@ -38,7 +39,6 @@ class TInputThread {
   void OpenDevices();
   void ReadMouse();
   void ReadKeyboard();
-  void SendMouseMessage(const uint8_t* unit, bool withUnit);
   // Pauses up to `ms`, less when termination is asked for.
   void Pause(uint32_t ms) const;
 

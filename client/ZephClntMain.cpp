@@ -79,6 +79,7 @@ void TTermWindow::WireControlEvents() {
   TSClient->OnChannelReceivedData = [this](const std::u16string& name, const std::string& bytes) {
     TSClientChannelReceivedData(name, bytes);
   };
+  TSClient->OnPointerPosition = [this](int32_t x, int32_t y) { TSClientPointerPosition(x, y); };
   // Full-screen and size events are handled by doing nothing.
 }
 
@@ -109,12 +110,18 @@ void TTermWindow::FormCreate() {
   FPipeThread = std::make_unique<TClientPipeThread>(FPipeIn, FPipeOut, *this);
   FKbdEvent = std::make_unique<platform::Event>(platform::Event::Reset::Manual);
   FMouEvent = std::make_unique<platform::Event>(platform::Event::Reset::Manual);
-  FInputThread = std::make_unique<TInputThread>(
-      InputSeat{FState, FKbd, FMou, FKbdId, FMouId, *FKbdEvent, *FMouEvent, FInputBuffer,
-                [this](uint16_t type, const void* payload, uint16_t length) {
-                  SendChannelMessage(type, payload, length);
-                }},
-      CursorDrawing::Instance());
+  FSessionInput = std::make_unique<SessionInput>(
+      CursorDrawing::Instance(),
+      [this](uint16_t type, const void* payload, uint16_t length) {
+        SendChannelMessage(type, payload, length);
+      },
+      [this](const platform::RdpInputEvent* events, uint32_t count) {
+        TSClient->SendInputEvents(events, count);
+      });
+  FInputThread =
+      std::make_unique<TInputThread>(InputSeat{FState, FKbd, FMou, FKbdId, FMouId, *FKbdEvent,
+                                               *FMouEvent, FInputBuffer, *FSessionInput},
+                                     CursorDrawing::Instance());
   ConfigureControl();
   SendHandshake(0);
 }
@@ -171,6 +178,7 @@ void TTermWindow::FormDestroy() {
   DetachDisplayWindow();
   if (FInputThread) FInputThread->TerminateAndWait();
   FInputThread.reset();
+  FSessionInput.reset();
   FKbdEvent.reset();
   FMouEvent.reset();
   FChannelLock.reset();
@@ -189,6 +197,10 @@ void TTermWindow::ReadSettings() {
   }
   try {
     FLostTimeout = reg.ReadInteger("LostConnectionTimeOut");
+  } catch (const platform::ERegistryException&) {
+  }
+  try {
+    FStandardInput = reg.ReadInteger("StandardInput");
   } catch (const platform::ERegistryException&) {
   }
   reg.CloseKey();
@@ -261,6 +273,7 @@ void TTermWindow::ApplyKeyboardSymbol(uint32_t value) {
     QLabel& instruction = MouseSelect->LabelMon();
     instruction.setText(WithSymbol(instruction.text(), SymbolAt(value, 0)));
   }
+  ReleaseHeldInput();
   if (FKbd.IsOpen()) FKbd.Close();
   if (FMou.IsOpen()) FMou.Close();
   {

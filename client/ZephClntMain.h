@@ -11,6 +11,7 @@
 #include "client/ClientArguments.h"
 #include "client/ConnectionState.h"
 #include "client/MainThreadCall.h"
+#include "client/SessionInput.h"
 #include "client/TClientPipeThread.h"
 #include "client/TInputThread.h"
 #include "common/ChannelProtocol.h"
@@ -63,6 +64,10 @@ class TTermWindow : public QWidget, public PipeCommandTarget {
   uint32_t ArmCtrlAltDelWatch();
   bool AttachDisplayWindow();
   void DetachDisplayWindow();
+  // Lets go in the session of what the workplace's keyboard and mouse hold down there.
+  void ReleaseHeldInput();
+  void ShowOwnCursor();
+  void SwitchToAgent();
 
   // A binding run's keyboard step: the workplace's symbol goes into the first instruction and
   // the devices are let go so that the manager can read them; 0 ends the selection screen.
@@ -86,6 +91,8 @@ class TTermWindow : public QWidget, public PipeCommandTarget {
   platform::TMsTscAx* Control() const { return TSClient.get(); }
   uint32_t AgentStatus() const { return FAgentStatus; }
   int32_t SessionId() const { return FSessionId; }
+  // The connection's input goes to the server as standard input, no agent having spoken yet.
+  bool StandardInputPath() const { return FSessionInput != nullptr && FSessionInput->Standard(); }
   bool WatchRunning() const { return CtrAltDelTimer.Enabled(); }
   int WatchMask() const { return CtrAltDelTimer.Tag; }
 
@@ -110,6 +117,7 @@ class TTermWindow : public QWidget, public PipeCommandTarget {
   void TSClientDisconnected(int32_t DisconnectReason);
   void TSClientFatalError(int32_t ErrorCode);
   void TSClientChannelReceivedData(const std::u16string& chanName, const std::string& bytes);
+  void TSClientPointerPosition(int32_t x, int32_t y);
   void EndOnControlReport();
   // True for a report of an attempt the client has ended itself; the control lets go again.
   bool DropLateReport();
@@ -150,6 +158,9 @@ class TTermWindow : public QWidget, public PipeCommandTarget {
   std::string FHostName;
   int32_t FConnectTimeout = 0;
   int32_t FLostTimeout = 0;
+  // "StandardInput": 1 lets a connection work without an agent until one speaks.
+  int32_t FStandardInput = 0;
+  std::unique_ptr<SessionInput> FSessionInput;
   std::atomic<int8_t> FState{DISCONNECTED};
   uint32_t FAgentStatus = 0;
   // Read by the input thread.

@@ -5,6 +5,7 @@
 #include <freerdp/freerdp.h>
 #include <freerdp/gdi/gdi.h>
 #include <freerdp/graphics.h>
+#include <freerdp/input.h>
 #include <freerdp/session.h>
 #include <winpr/synch.h>
 
@@ -90,6 +91,8 @@ std::vector<Setting> SettingsFor(const RdpSettings& from, const ServerAddress& a
       {FreeRDP_BitmapCachePersistEnabled, from.bitmapPersistence != 0},
       {FreeRDP_DeviceRedirection, from.disableRdpdr == 0},
       {FreeRDP_Fullscreen, from.fullScreen != 0},
+      // FreeRDP passes the server's pointer moves on only with the mouse "grabbed".
+      {FreeRDP_GrabMouse, true},
   };
 }
 
@@ -130,6 +133,30 @@ bool AddChannels(rdpSettings* settings, const std::vector<std::u16string>& names
     if (!freerdp_settings_set_uint32(settings, FreeRDP_ChannelCount, count + 1)) return false;
   }
   return true;
+}
+
+static_assert(kRdpKeyExtended == KBD_FLAGS_EXTENDED && kRdpKeyRelease == KBD_FLAGS_RELEASE);
+static_assert(kRdpPointerMove == PTR_FLAGS_MOVE && kRdpPointerDown == PTR_FLAGS_DOWN &&
+              kRdpPointerWheel == PTR_FLAGS_WHEEL &&
+              kRdpPointerWheelNegative == PTR_FLAGS_WHEEL_NEGATIVE &&
+              kRdpPointerWheelRotation == WheelRotationMask);
+static_assert(kRdpPointerButton1 == PTR_FLAGS_BUTTON1 && kRdpPointerButton2 == PTR_FLAGS_BUTTON2 &&
+              kRdpPointerButton3 == PTR_FLAGS_BUTTON3);
+static_assert(kRdpPointerXDown == PTR_XFLAGS_DOWN && kRdpPointerXButton1 == PTR_XFLAGS_BUTTON1 &&
+              kRdpPointerXButton2 == PTR_XFLAGS_BUTTON2);
+
+bool SendInputEvent(rdpInput* input, const RdpInputEvent& event) {
+  switch (event.kind) {
+    case RdpInputEvent::Kind::Key:
+      return freerdp_input_send_keyboard_event(input, event.flags, event.code);
+    case RdpInputEvent::Kind::Pause:
+      return freerdp_input_send_keyboard_pause_event(input);
+    case RdpInputEvent::Kind::Mouse:
+      return freerdp_input_send_mouse_event(input, event.flags, event.x, event.y);
+    case RdpInputEvent::Kind::ExtendedMouse:
+      return freerdp_input_send_extended_mouse_event(input, event.flags, event.x, event.y);
+  }
+  return false;
 }
 
 uint32_t ErrorInfoOf(freerdp* instance) {
@@ -255,7 +282,13 @@ class FreeRdpEngine::Callbacks {
     return TRUE;
   }
 
-  static BOOL PointerSetPosition(rdpContext*, UINT32, UINT32) { return TRUE; }
+  static BOOL PointerSetPosition(rdpContext* context, UINT32 x, UINT32 y) {
+    if (SessionUp(context)) {
+      EngineOf(context).Report(
+          rdp_event::PointerPosition{static_cast<int32_t>(x), static_cast<int32_t>(y)});
+    }
+    return TRUE;
+  }
 };
 
 FreeRdpEngine::FreeRdpEngine(RdpEventSink sink)
@@ -294,6 +327,16 @@ bool FreeRdpEngine::Send(std::u16string_view channel, std::string_view data) {
   if (entry == channelIds_.end()) return false;
   return connection_->SendChannelData(connection_, entry->second,
                                       reinterpret_cast<const BYTE*>(data.data()), data.size());
+}
+
+bool FreeRdpEngine::SendInput(const RdpInputEvent* events, uint32_t count) {
+  const std::lock_guard lock(sendLock_);
+  if (connection_ == nullptr) return false;
+  rdpInput* input = connection_->context->input;
+  for (uint32_t i = 0; i < count; ++i) {
+    if (!SendInputEvent(input, events[i])) return false;
+  }
+  return true;
 }
 
 void FreeRdpEngine::Run(RdpSettings settings) {

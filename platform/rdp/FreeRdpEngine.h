@@ -32,6 +32,7 @@ class FreeRdpEngine final : public RdpEngine {
   bool Connect(const RdpSettings& settings) override;
   void Disconnect() override;
   bool Send(std::u16string_view channel, std::string_view data) override;
+  bool SendInput(const RdpInputEvent* events, uint32_t count) override;
   void Repaint(int x, int y, int width, int height) override;
 
  private:
@@ -72,9 +73,9 @@ class FreeRdpEngine final : public RdpEngine {
   // Its lock is only ever held for a moment, never while sending, so Disconnect always gets it.
   std::mutex abortLock_;
   rdp_freerdp* abortable_ = nullptr;
-  // Guards the connection and channelIds_ for senders on other threads; a send may wait for the
-  // server while holding it. Both are written only by the control's thread, which therefore
-  // reads them without it.
+  // Guards the connection and channelIds_ for senders of channel data and input on other threads; a
+  // send may wait for the server while holding it. Both are written only by the control's thread,
+  // which therefore reads them without it.
   std::mutex sendLock_;
   rdp_freerdp* connection_ = nullptr;
   std::vector<std::pair<std::u16string, uint16_t>> channelIds_;

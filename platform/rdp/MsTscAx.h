@@ -6,6 +6,7 @@
 #include <string>
 
 #include "platform/rdp/HResult.h"
+#include "platform/rdp/RdpInput.h"
 
 class QWidget;
 
@@ -13,10 +14,10 @@ class QWidget;
 // lives in the module "msrdp.ocx"; programs get one from CreateRemoteDesktopControl
 // (ControlFactory.h) and compile against nothing else of it.
 //
-// Threads: create, use and destroy a control on the GUI thread. The one exception is
-// SendOnVirtualChannel, which any thread may call. Events are raised on the GUI thread only, and
-// never from inside a call to the control: a handler runs from the event loop after the call
-// that caused it has returned.
+// Threads: create, use and destroy a control on the GUI thread. The exceptions are
+// SendOnVirtualChannel and SendInputEvents, which any thread may call. Events are raised on the GUI
+// thread only, and never from inside a call to the control: a handler runs from the event loop
+// after the call that caused it has returned.
 namespace vorlix::platform {
 
 inline constexpr const char* CLSID_MsTscAx = "{1FB464C8-09BB-4017-A2F5-EB742F04392F}";
@@ -97,6 +98,11 @@ class TMsTscAx {
   // null data; E_FAIL when no connection is up or the channel was not declared.
   virtual HRESULT SendOnVirtualChannel(const std::u16string& name, BSTR data) = 0;
 
+  // Our extension: sends keyboard and mouse events as the protocol's standard input, in order,
+  // for servers without a session agent. Any thread. 0; E_INVALIDARG for null events; E_FAIL
+  // when no connection is up.
+  virtual HRESULT SendInputEvents(const RdpInputEvent* events, uint32_t count) = 0;
+
   // Events. Set them before Connect; they run on the GUI thread.
   std::function<void()> OnConnecting;
   std::function<void()> OnConnected;
@@ -106,6 +112,8 @@ class TMsTscAx {
   std::function<void(const std::u16string& chanName, const std::string& data)>
       OnChannelReceivedData;
   std::function<void(int32_t width, int32_t height)> OnRemoteDesktopSizeChange;
+  // Our extension: the server moved the session's pointer to (x, y).
+  std::function<void(int32_t x, int32_t y)> OnPointerPosition;
   // The control never switches to full screen by itself (the container handles it), so this
   // build raises none of these.
   std::function<void()> OnEnterFullScreenMode;

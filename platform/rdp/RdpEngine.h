@@ -7,6 +7,7 @@
 #include <string_view>
 #include <variant>
 
+#include "platform/rdp/RdpInput.h"
 #include "platform/rdp/RdpSettings.h"
 
 namespace vorlix::platform {
@@ -30,11 +31,16 @@ struct DesktopSizeChange {
   int32_t width;
   int32_t height;
 };
+struct PointerPosition {
+  int32_t x;
+  int32_t y;
+};
 }  // namespace rdp_event
 
-using RdpEvent = std::variant<rdp_event::Connecting, rdp_event::Connected, rdp_event::LoginComplete,
-                              rdp_event::Disconnected, rdp_event::FatalError,
-                              rdp_event::ChannelData, rdp_event::DesktopSizeChange>;
+using RdpEvent =
+    std::variant<rdp_event::Connecting, rdp_event::Connected, rdp_event::LoginComplete,
+                 rdp_event::Disconnected, rdp_event::FatalError, rdp_event::ChannelData,
+                 rdp_event::DesktopSizeChange, rdp_event::PointerPosition>;
 
 // Where an engine reports to, with the number of the connection (RdpSettings::connection) the
 // event belongs to. Callable from any thread; it only queues the event for the GUI thread and
@@ -55,6 +61,8 @@ class RdpEngine {
   // Any thread. Sends on an open channel; false when no connection is up or the channel is not
   // open.
   virtual bool Send(std::u16string_view channel, std::string_view data) = 0;
+  // Any thread. Sends standard input events in order; false when no connection is up.
+  virtual bool SendInput(const RdpInputEvent* events, uint32_t count) = 0;
   // GUI thread. Draws the session's image on the display window again where it was exposed.
   virtual void Repaint(int x, int y, int width, int height) = 0;
 };

@@ -98,6 +98,11 @@ HRESULT TMsTscAxControl::SendOnVirtualChannel(const std::u16string& name, BSTR m
   return engine_->Send(name, bytes) ? 0 : HResult(E_FAIL);
 }
 
+HRESULT TMsTscAxControl::SendInputEvents(const RdpInputEvent* events, uint32_t count) {
+  if (events == nullptr) return E_INVALIDARG;
+  return engine_->SendInput(events, count) ? 0 : HResult(E_FAIL);
+}
+
 bool TMsTscAxControl::IsChannel(std::u16string_view name) const {
   const auto& channels = settings_.channels;
   return std::find(channels.begin(), channels.end(), name) != channels.end();
@@ -127,6 +132,7 @@ void TMsTscAxControl::Raise(const RdpEvent& event) {
       [this](const rdp_event::DesktopSizeChange& e) {
         Call(OnRemoteDesktopSizeChange, e.width, e.height);
       },
+      [this](const rdp_event::PointerPosition& e) { Call(OnPointerPosition, e.x, e.y); },
   };
   std::visit(raise, event);
 }

@@ -34,6 +34,7 @@ class TMsTscAxControl : public QWidget, public TMsTscAx {
   HRESULT Connect() override;
   HRESULT Disconnect() override;
   HRESULT SendOnVirtualChannel(const std::u16string& name, BSTR message) override;
+  HRESULT SendInputEvents(const RdpInputEvent* events, uint32_t count) override;
 
  private:
   void Post(uint32_t connection, RdpEvent event);

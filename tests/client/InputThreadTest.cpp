@@ -78,12 +78,15 @@ class ForwardMouseUnitsTest : public ::testing::Test {
   platform::Event mouEvent_;
   uint8_t buffer_[4 + kMaxInputUnits * kInputUnitSize] = {};
   std::vector<std::string> sent_;
-  TInputThread thread_{InputSeat{state_, kbd_, mou_, kbdId_, mouId_, kbdEvent_, mouEvent_, buffer_,
-                                 [this](uint16_t type, const void* payload, uint16_t length) {
-                                   EXPECT_EQ(type, chInput);
-                                   sent_.emplace_back(static_cast<const char*>(payload), length);
-                                 }},
-                       &drawing_};
+  SessionInput input_{&drawing_,
+                      [this](uint16_t type, const void* payload, uint16_t length) {
+                        EXPECT_EQ(type, chInput);
+                        sent_.emplace_back(static_cast<const char*>(payload), length);
+                      },
+                      [](const platform::RdpInputEvent*, uint32_t) { ADD_FAILURE(); }};
+  TInputThread thread_{
+      InputSeat{state_, kbd_, mou_, kbdId_, mouId_, kbdEvent_, mouEvent_, buffer_, input_},
+      &drawing_};
 };
 
 TEST_F(ForwardMouseUnitsTest, PureMotionIsFoldedIntoOnePositionAtTheEnd) {

@@ -69,6 +69,19 @@ bool PeerSession::Setup() {
     return false;
   }
   client_->PostConnect = [](freerdp_peer* client) { return Of(client).OnPostConnect(); };
+  rdpInput* input = client_->input;
+  input->KeyboardEvent = [](rdpInput* in, UINT16 flags, UINT16 code) {
+    Of(in->context->peer).RecordInput("key", flags, code, 0);
+    return TRUE;
+  };
+  input->MouseEvent = [](rdpInput* in, UINT16 flags, UINT16 x, UINT16 y) {
+    Of(in->context->peer).RecordInput("mouse", flags, x, y);
+    return TRUE;
+  };
+  input->ExtendedMouseEvent = [](rdpInput* in, UINT16 flags, UINT16 x, UINT16 y) {
+    Of(in->context->peer).RecordInput("xmouse", flags, x, y);
+    return TRUE;
+  };
   client_->Activate = [](freerdp_peer* client) { return Of(client).OnActivate(); };
   vcm_ = WTSOpenServerA(reinterpret_cast<LPSTR>(client_->context));
   if (vcm_ == INVALID_HANDLE_VALUE) vcm_ = nullptr;
@@ -139,7 +152,7 @@ bool PeerSession::RunDueWork(Clock::time_point now) {
   if (closing_) return true;
   if (paint_.Due(now) && !picture_->Step(client_->context)) return false;
   if (logon_.Due(now)) {
-    if (!SendLogon()) return false;
+    if (!SendLogon() || !SendPointerPosition()) return false;
     if (agent_) agent_->Start(now);
   }
   if (agent_) agent_->Tick(now);
@@ -154,6 +167,20 @@ bool PeerSession::SendLogon() {
   info.username = user.data();
   info.domain = domain.data();
   return client_->update->SaveSessionInfo(client_->context, INFO_TYPE_LOGON, &info);
+}
+
+bool PeerSession::SendPointerPosition() {
+  const std::optional<CursorReport>& at = environment_.options.pointer;
+  if (!at) return true;
+  POINTER_POSITION_UPDATE position{at->x, at->y};
+  return client_->update->pointer->PointerPosition(client_->context, &position);
+}
+
+// "input key flags=0x0100 0x1D 0", "input mouse flags=0x0800 100 50".
+void PeerSession::RecordInput(const char* kind, uint16_t flags, uint16_t a, uint16_t b) {
+  char line[64];
+  std::snprintf(line, sizeof line, "input %s flags=0x%04X %u %u", kind, flags, a, b);
+  environment_.record.AppendLine(line);
 }
 
 bool PeerSession::Leave(Clock::time_point now) {

@@ -45,6 +45,9 @@ class PeerSession {
   DWORD WaitTimeout(Clock::time_point now) const;
   bool RunDueWork(Clock::time_point now);
   bool SendLogon();
+  bool SendPointerPosition();
+  // Standard input, one record line per event.
+  void RecordInput(const char* kind, uint16_t flags, uint16_t a, uint16_t b);
   // The --disconnect-after case; false when the connection is to end at once.
   bool Leave(Clock::time_point now);
 

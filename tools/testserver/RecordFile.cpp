@@ -18,9 +18,13 @@ bool RecordFile::Open(const std::string& path) {
 }
 
 void RecordFile::Append(std::string_view message) {
+  if (fd_ >= 0) AppendLine(FormatChannelMessage(message));
+}
+
+void RecordFile::AppendLine(std::string_view text) {
   if (fd_ < 0) return;
   // One write per line: O_APPEND keeps the lines of several connections whole.
-  const std::string line = FormatChannelMessage(message) + "\n";
+  const std::string line = std::string(text) + "\n";
   size_t written = 0;
   platform::WriteAll(fd_, line.data(), line.size(), written);
 }

@@ -112,6 +112,11 @@ const ValueOption kValueOptions[] = {
        return true;
      }},
     {"--cursor", [](ServerOptions& o, std::string_view v) { return SetCursor(o.agent.cursor, v); }},
+    {"--pointer",
+     [](ServerOptions& o, std::string_view v) {
+       // "X,Y": a pointer has no visibility to report.
+       return v.find(',') == v.rfind(',') && SetCursor(o.pointer, v);
+     }},
     {"--split",
      [](ServerOptions& o, std::string_view v) {
        return SetNumber(o.agent.split, v, std::numeric_limits<uint16_t>::max()) &&

@@ -44,6 +44,8 @@ struct ServerOptions {
   Milliseconds logonDelay{300};
   std::optional<Milliseconds> disconnectAfter;
   std::optional<uint32_t> reason;
+  // Where the server moves the session's pointer at log-on.
+  std::optional<CursorReport> pointer;
   AgentOptions agent;
 };
 

@@ -27,6 +27,7 @@ class FakeEngine : public RdpEngine {
     sent.emplace_back(std::u16string(channel), std::string(data));
     return connected;
   }
+  bool SendInput(const RdpInputEvent*, uint32_t) override { return connected; }
 
   RdpEventSink report;
   RdpSettings connectedWith;
