@@ -55,11 +55,23 @@ class ClientWindowFixture : public InputServiceFixture {
              uint32_t lostTimeout = 60000) {
     server_.emplace(root_.Path(), options);
     ASSERT_TRUE(server_->Ok());
+    ShowWindowFor(server_->Address(), connectTimeout, lostTimeout);
+  }
+
+  static void WriteSetting(const std::string& name, uint32_t value) {
     platform::RegistryKey key;
     ASSERT_EQ(platform::RegistryKey::Open("Software\\Brackenholt\\Vorlix",
                                           platform::KeyAccess::Full, true, key),
               0u);
-    const std::u16string address = server_->Address();
+    key.WriteInteger(name, value);
+  }
+
+  // Stores the settings for a server at `address` and shows the window.
+  void ShowWindowFor(const std::u16string& address, uint32_t connectTimeout, uint32_t lostTimeout) {
+    platform::RegistryKey key;
+    ASSERT_EQ(platform::RegistryKey::Open("Software\\Brackenholt\\Vorlix",
+                                          platform::KeyAccess::Full, true, key),
+              0u);
     key.WriteString("TsHostName", std::string(address.begin(), address.end()));
     key.WriteInteger("ConnectionTimeOut", connectTimeout);
     key.WriteInteger("LostConnectionTimeOut", lostTimeout);

@@ -5,7 +5,6 @@
 #include <vector>
 
 #include "client/ConnectionState.h"
-#include "platform/registry/RegistryKey.h"
 #include "tests/client/ClientWindowFixture.h"
 #include "tests/support/ArrowOnScreen.h"
 #include "tests/support/EventLoop.h"
@@ -21,13 +20,6 @@ using Lines = std::vector<std::string>;
 // quiet or speaks late.
 class StandardInputSessionTest : public test::ClientWindowFixture {
  protected:
-  void UseStandardInput(uint32_t value) {
-    platform::RegistryKey key;
-    ASSERT_EQ(platform::RegistryKey::Open("Software\\Brackenholt\\Vorlix",
-                                          platform::KeyAccess::Full, true, key),
-              0u);
-    key.WriteInteger("StandardInput", value);
-  }
   // The server's standard input lines, "input KIND flags=0xFFFF A B".
   Lines StandardInput() const {
     Lines lines;
@@ -54,7 +46,7 @@ class StandardInputSessionTest : public test::ClientWindowFixture {
 // agent.
 TEST_F(StandardInputSessionTest, WithoutAnAgentTheServerGetsTheInputAndTheCursorIsOurOwn) {
   Start("--no-hello --logon-delay 2000 --pointer 200,150", 1000, 1000);
-  UseStandardInput(1);
+  WriteSetting("StandardInput", 1);
   PressCtrlAltDel();
   ASSERT_TRUE(test::RunEventsUntil([this] { return State() == CONNECTED; })) << State();
   // The window covers the second monitor (x 800, 640x480): the cursor starts at its centre.
@@ -75,7 +67,7 @@ TEST_F(StandardInputSessionTest, WithoutAnAgentTheServerGetsTheInputAndTheCursor
 
 TEST_F(StandardInputSessionTest, TheAgentsHelloTakesOverAndNothingStaysPressed) {
   Start("--logon-delay 1500 --cursor 100,80", 60000, 60000);
-  UseStandardInput(1);
+  WriteSetting("StandardInput", 1);
   PressCtrlAltDel();
   ASSERT_TRUE(test::RunEventsUntil([this] { return State() == CONNECTED; })) << State();
   // The input thread draws the cursor on the pass that opened the mouse.
@@ -102,7 +94,7 @@ TEST_F(StandardInputSessionTest, TheAgentsHelloTakesOverAndNothingStaysPressed) 
 
 TEST_F(StandardInputSessionTest, WithTheSettingOffAServerWithoutAnAgentStillTimesOut) {
   Start("--no-hello", 1000, 60000);
-  UseStandardInput(0);
+  WriteSetting("StandardInput", 0);
   PressCtrlAltDel();
   ExpectEnd(DISCONNECTED_BY_TIMEOUT);
   EXPECT_EQ(msgForm_.Lines(), (Lines{"Connection has broken by timeout", test::kPrompt}));

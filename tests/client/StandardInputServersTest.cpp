@@ -1,0 +1,106 @@
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <optional>
+#include <string>
+
+#include "client/ConnectionState.h"
+#include "client/CursorDrawing.h"
+#include "tests/client/ClientWindowFixture.h"
+#include "tests/support/EventLoop.h"
+#include "tests/support/PointerWatch.h"
+#include "tests/support/ScreenSamples.h"
+#include "tests/support/ShadowServer.h"
+#include "tests/support/XrdpServer.h"
+
+namespace vorlix {
+namespace {
+
+using namespace std::chrono_literals;
+
+// The terminal window with "StandardInput" on, against terminal servers nobody here wrote: they
+// have no agent of ours.
+class StandardInputServersTest : public test::ClientWindowFixture {
+ protected:
+  void Connect(const std::u16string& address) {
+    StartAttempt(address, 1, 60000);
+    ASSERT_TRUE(test::RunEventsUntil([this] { return State() == CONNECTED; }, 30s)) << State();
+  }
+  void StartAttempt(const std::u16string& address, uint32_t standardInput, uint32_t budget) {
+    ShowWindowFor(address, budget, 60000);
+    WriteSetting("StandardInput", standardInput);
+    PressCtrlAltDel();
+  }
+  void Press(const std::string& scanCode) {
+    Key(scanCode);
+    Key(scanCode + " --up");
+  }
+  // The software cursor's position, when it shows.
+  static std::optional<std::pair<int32_t, int32_t>> Cursor() {
+    SoftCursor& cursor = CursorDrawing::Instance()->Cursor;
+    const std::lock_guard lock(cursor.CursorLock);
+    if (!cursor.Visible) return std::nullopt;
+    return cursor.GetPosition();
+  }
+  // The colour at the workplace's top-left corner (the window starts at x = 800).
+  static unsigned long CornerColour() {
+    const auto samples = test::ScreenSamples(802, 2, 1, 1, 1);
+    return samples.empty() ? ~0ul : samples.front();
+  }
+};
+
+TEST_F(StandardInputServersTest, FreeRdpsShadowServerGetsTheWordsAndTheClicks) {
+  test::ShadowServer shadow(root_.Path() / "shadow");
+  ASSERT_TRUE(shadow.Ok()) << shadow.Error();
+  test::PointerWatch watch(shadow.Display());
+  ASSERT_TRUE(watch.Ok());
+  Connect(shadow.Address());
+  ASSERT_TRUE(test::RunEventsUntil([] { return Cursor().has_value(); }));
+  Tool("type kbd quillory");
+  Press("0x1c");
+  EXPECT_TRUE(test::RunEventsUntil([&] { return shadow.Typed() == "quillory\n"; }, 20s))
+      << shadow.Typed();
+  const auto before = *Cursor();
+  // Right and down, by the local pointer's ballistics.
+  Tool("move mou 5 4");
+  ASSERT_TRUE(test::RunEventsUntil([&] {
+    const auto now = Cursor();
+    return now && now->first > before.first && now->second > before.second;
+  })) << "the cursor follows the mouse";
+  const auto at = *Cursor();
+  Tool("button mou 1 down");
+  Tool("button mou 1 up");
+  const auto press = watch.WaitForPress(1, 10s);
+  ASSERT_TRUE(press.has_value()) << "no click reached the shared display";
+  EXPECT_EQ(*press, at) << "the click lands where the cursor is";
+  EXPECT_EQ(State(), CONNECTED);
+}
+
+TEST_F(StandardInputServersTest, WithTheSettingOffTheShadowServersSessionRunsOutOfBudget) {
+  test::ShadowServer shadow(root_.Path() / "shadow");
+  ASSERT_TRUE(shadow.Ok()) << shadow.Error();
+  StartAttempt(shadow.Address(), 0, 2000);
+  ExpectEnd(DISCONNECTED_BY_TIMEOUT);
+  EXPECT_EQ(msgForm_.Lines(),
+            (std::vector<std::string>{"Connection has broken by timeout", test::kPrompt}));
+}
+
+TEST_F(StandardInputServersTest, XrdpsLogOnScreenTakesTheUserAndPasswordTyped) {
+  test::XrdpServer xrdp(root_.Path() / "xrdp");
+  ASSERT_TRUE(xrdp.Ok()) << xrdp.Error();
+  Connect(xrdp.Address());
+  ASSERT_TRUE(test::RunEventsUntil(
+      [] { return CornerColour() == test::XrdpServer::kLogonBackground; }, 20s))
+      << "xrdp's log-on screen on the workplace's monitor";
+  Tool("type kbd " + test::XrdpServer::User());
+  Press("0x0f");  // Tab
+  Tool("type kbd " + test::XrdpServer::Password());
+  Press("0x1c");  // Return
+  EXPECT_TRUE(test::RunEventsUntil(
+      [] { return CornerColour() != test::XrdpServer::kLogonBackground; }, 60s))
+      << "the session's desktop replaces the log-on screen";
+  EXPECT_GE(State(), CONNECTED);
+}
+
+}  // namespace
+}  // namespace vorlix
