@@ -45,7 +45,7 @@ class StandardInputSessionTest : public test::ClientWindowFixture {
 // Budgets of a second: neither the connect wait nor a heartbeat may end a session without an
 // agent.
 TEST_F(StandardInputSessionTest, WithoutAnAgentTheServerGetsTheInputAndTheCursorIsOurOwn) {
-  Start("--no-hello --logon-delay 2000 --pointer 200,150", 1000, 1000);
+  Start("--silent --logon-delay 2000 --pointer 200,150", 1000, 1000);
   WriteSetting("StandardInput", 1);
   PressCtrlAltDel();
   ASSERT_TRUE(test::RunEventsUntil([this] { return State() == CONNECTED; })) << State();
@@ -93,7 +93,7 @@ TEST_F(StandardInputSessionTest, TheAgentsHelloTakesOverAndNothingStaysPressed) 
 }
 
 TEST_F(StandardInputSessionTest, WithTheSettingOffAServerWithoutAnAgentStillTimesOut) {
-  Start("--no-hello", 1000, 60000);
+  Start("--silent", 1000, 60000);
   WriteSetting("StandardInput", 0);
   PressCtrlAltDel();
   ExpectEnd(DISCONNECTED_BY_TIMEOUT);
