@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "client/ConnectionState.h"
+#include "common/PipeProtocol.h"
 #include "tests/client/ClientWindowFixture.h"
 #include "tests/support/ArrowOnScreen.h"
 #include "tests/support/EventLoop.h"
@@ -90,6 +91,25 @@ TEST_F(StandardInputSessionTest, TheAgentsHelloTakesOverAndNothingStaysPressed) 
                           [](const std::string& l) { return l.find(" 30 0") != l.npos; }),
             0)
       << "a went to the agent only";
+}
+
+// The keys held when the client ends the session or a binding run takes the devices are let go
+// in the session first.
+TEST_F(StandardInputSessionTest, WhatIsHeldIsLetGoBeforeTheDevicesOrTheSessionGo) {
+  for (const uint32_t command : {CMD_SHOW_SELECTION, CMD_DISCONNECT}) {
+    SCOPED_TRACE(command);
+    Start("--silent");
+    WriteSetting("StandardInput", 1);
+    PressCtrlAltDel();
+    ASSERT_TRUE(test::RunEventsUntil([this] { return State() == CONNECTED; })) << State();
+    ASSERT_TRUE(test::RunEventsUntil([] { return test::ShowsArrowAt(1120, 240); }));
+    Key("0x2a");
+    ASSERT_TRUE(Receives("input key flags=0x4000 42 0"));
+    window_->RunCommand(command, 'A');
+    EXPECT_TRUE(Receives("input key flags=0x8000 42 0"));
+    window_.reset();
+    server_.reset();
+  }
 }
 
 TEST_F(StandardInputSessionTest, WithTheSettingOffAServerWithoutAnAgentStillTimesOut) {
