@@ -13,6 +13,7 @@
 #include <string>
 #include <thread>
 
+#include "tests/support/LoopbackAddress.h"
 #include "tests/support/ToolProcess.h"
 
 namespace vorlix::test {
@@ -120,10 +121,7 @@ class ShadowServer {
   // What went wrong, with the failing program's log.
   const std::string& Error() const { return error_; }
   int Port() const { return port_; }
-  std::u16string Address() const {
-    const std::string address = "127.0.0.1:" + std::to_string(port_);
-    return {address.begin(), address.end()};
-  }
+  std::u16string Address() const { return LoopbackAddress(port_); }
   // The X display it shares, ":N".
   const std::string& Display() const { return display_; }
   // Every line typed into the xterm so far, each ended by a line feed.

@@ -10,6 +10,7 @@
 #include <optional>
 #include <string>
 
+#include "tests/support/LoopbackAddress.h"
 #include "tests/support/RunTool.h"
 #include "tests/support/ShadowServer.h"
 #include "tests/support/ToolProcess.h"
@@ -81,10 +82,7 @@ class XrdpServer {
   // What went wrong, with the logs.
   const std::string& Error() const { return error_; }
   int Port() const { return port_; }
-  std::u16string Address() const {
-    const std::string address = "127.0.0.1:" + std::to_string(port_);
-    return {address.begin(), address.end()};
-  }
+  std::u16string Address() const { return LoopbackAddress(port_); }
   static std::string User() { return "vorlixtest"; }
   static std::string Password() { return "Quillory-Test-1"; }
 
