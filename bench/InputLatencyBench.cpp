@@ -17,6 +17,7 @@
 #include <cstring>
 #include <filesystem>
 #include <map>
+#include <mutex>
 #include <new>
 #include <string>
 #include <thread>
@@ -122,9 +123,9 @@ class Client {
     drawing_.Cursor.SetPosition(960, 540);
     kbdId_ = kbd_.GetDeviceList().empty() ? -1 : kbd_.GetDeviceList().front().Id;
     mouId_ = mou_.GetDeviceList().empty() ? -1 : mou_.GetDeviceList().front().Id;
-    thread_.emplace(
-        InputSeat{state_, kbd_, mou_, kbdId_, mouId_, kbdEvent_, mouEvent_, buffer_, input_},
-        &drawing_);
+    thread_.emplace(InputSeat{state_, kbd_, mou_, kbdId_, mouId_, kbdEvent_, mouEvent_, deviceLock_,
+                              buffer_, input_},
+                    &drawing_);
   }
   ~Client() { thread_.reset(); }
 
@@ -145,6 +146,7 @@ class Client {
   std::atomic<int32_t> mouId_{-1};
   platform::Event kbdEvent_;
   platform::Event mouEvent_;
+  std::mutex deviceLock_;
   uint8_t buffer_[4 + kMaxInputUnits * kUnitSize] = {};
   platform::Event sent_;
   std::atomic<Clock::time_point> sentAt_{};
@@ -254,14 +256,16 @@ void BM_MouseReadOf56Moves(benchmark::State& state) {
   TZephMou mou;
   std::atomic<int32_t> none{-1};
   platform::Event kbdEvent, mouEvent;
+  std::mutex deviceLock;
   uint8_t buffer[4 + kMaxInputUnits * kUnitSize] = {};
   int messages = 0;
   SessionInput input(
       &drawing, [&](uint16_t, const void*, uint16_t) { ++messages; },
       [&](const platform::RdpInputEvent*, uint32_t) { ++messages; });
   input.Start(state.range(0) == 1);
-  TInputThread thread(InputSeat{connected, kbd, mou, none, none, kbdEvent, mouEvent, buffer, input},
-                      &drawing);
+  TInputThread thread(
+      InputSeat{connected, kbd, mou, none, none, kbdEvent, mouEvent, deviceLock, buffer, input},
+      &drawing);
   uint8_t units[kMaxInputUnits * kUnitSize] = {};
   for (uint32_t i = 0; i < kMaxInputUnits; ++i) {
     uint8_t* unit = units + i * kUnitSize;

@@ -2,6 +2,7 @@
 // deliveries and acting on the agent's messages.
 #include <array>
 #include <cstring>
+#include <mutex>
 
 #include "client/CursorDrawing.h"
 #include "client/ZephClntMain.h"
@@ -45,7 +46,9 @@ void TTermWindow::HandleChannelMessage(std::string_view message) {
       return;
     case chKeyboardWord: {
       uint16_t word = 0;
-      if (PayloadField(message, 0, word) && FKbd.IsOpen()) FKbd.SendKeyboardWord(word);
+      if (!PayloadField(message, 0, word)) return;
+      const std::lock_guard lock(FDeviceLock);
+      if (FKbd.IsOpen()) FKbd.SendKeyboardWord(word);
       return;
     }
     case chQuery: {

@@ -88,6 +88,7 @@ void TInputThread::ActivePass() {
 
 // Failures are tried again on the next pass.
 void TInputThread::OpenDevices() {
+  const std::lock_guard lock(seat_.deviceLock);
   if (!seat_.mou.IsOpen() && seat_.mou.OpenById(seat_.mouId) == 0) {
     seat_.mou.AttachEvent(&seat_.mouEvent);
   }
@@ -97,16 +98,26 @@ void TInputThread::OpenDevices() {
 }
 
 void TInputThread::ReadMouse() {
-  const uint32_t count = TakeUnits(seat_.mou, seat_.mouEvent, seat_.inputBuffer);
+  bool open = false;
+  const uint32_t count = TakeUnitsLocked(seat_.mou, seat_.mouEvent, open);
   if (count > 0) ForwardMouseUnits(seat_.inputBuffer + sizeof(uint32_t), count);
-  if (!seat_.mou.IsOpen()) seat_.input.ReleaseButtons();
+  if (!open) seat_.input.ReleaseButtons();
 }
 
 // Keyboard units go to the session as read.
 void TInputThread::ReadKeyboard() {
-  const uint32_t count = TakeUnits(seat_.kbd, seat_.kbdEvent, seat_.inputBuffer);
+  bool open = false;
+  const uint32_t count = TakeUnitsLocked(seat_.kbd, seat_.kbdEvent, open);
   if (count > 0) seat_.input.SendKeys(seat_.inputBuffer, count);
-  if (!seat_.kbd.IsOpen()) seat_.input.ReleaseKeys();
+  if (!open) seat_.input.ReleaseKeys();
+}
+
+template <class Device>
+uint32_t TInputThread::TakeUnitsLocked(Device& device, const platform::Event& event, bool& open) {
+  const std::lock_guard lock(seat_.deviceLock);
+  const uint32_t count = TakeUnits(device, event, seat_.inputBuffer);
+  open = device.IsOpen();
+  return count;
 }
 
 // CursorLock is held across the sends: the positions sent are the ones drawn, in order.

@@ -39,6 +39,10 @@ class TInputThread {
   void OpenDevices();
   void ReadMouse();
   void ReadKeyboard();
+  // Takes what `device` holds into the input buffer under the device lock; whether it is still
+  // open afterwards.
+  template <class Device>
+  uint32_t TakeUnitsLocked(Device& device, const platform::Event& event, bool& open);
   // Pauses up to `ms`, less when termination is asked for.
   void Pause(uint32_t ms) const;
 

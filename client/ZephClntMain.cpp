@@ -118,10 +118,10 @@ void TTermWindow::FormCreate() {
       [this](const platform::RdpInputEvent* events, uint32_t count) {
         TSClient->SendInputEvents(events, count);
       });
-  FInputThread =
-      std::make_unique<TInputThread>(InputSeat{FState, FKbd, FMou, FKbdId, FMouId, *FKbdEvent,
-                                               *FMouEvent, FInputBuffer, *FSessionInput},
-                                     CursorDrawing::Instance());
+  FInputThread = std::make_unique<TInputThread>(
+      InputSeat{FState, FKbd, FMou, FKbdId, FMouId, *FKbdEvent, *FMouEvent, FDeviceLock,
+                FInputBuffer, *FSessionInput},
+      CursorDrawing::Instance());
   ConfigureControl();
   SendHandshake(0);
 }
@@ -274,8 +274,11 @@ void TTermWindow::ApplyKeyboardSymbol(uint32_t value) {
     instruction.setText(WithSymbol(instruction.text(), SymbolAt(value, 0)));
   }
   ReleaseHeldInput();
-  if (FKbd.IsOpen()) FKbd.Close();
-  if (FMou.IsOpen()) FMou.Close();
+  {
+    const std::lock_guard lock(FDeviceLock);
+    if (FKbd.IsOpen()) FKbd.Close();
+    if (FMou.IsOpen()) FMou.Close();
+  }
   {
     std::lock_guard guard(symbolsLock_);
     FSymbols.clear();

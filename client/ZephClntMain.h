@@ -145,6 +145,8 @@ class TTermWindow : public QWidget, public PipeCommandTarget {
   std::unique_ptr<TClientPipeThread> FPipeThread;
   TZephKbd FKbd;
   TZephMou FMou;
+  // The input thread's reads and a binding run's closes of FKbd and FMou.
+  std::mutex FDeviceLock;
   // The send buffer: the byte count right before the message makes it a length-prefixed string
   // the control sends as it is.
   struct alignas(4) SendBuffer {

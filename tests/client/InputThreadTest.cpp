@@ -76,6 +76,7 @@ class ForwardMouseUnitsTest : public ::testing::Test {
   TZephMou mou_;
   platform::Event kbdEvent_;
   platform::Event mouEvent_;
+  std::mutex deviceLock_;
   uint8_t buffer_[4 + kMaxInputUnits * kInputUnitSize] = {};
   std::vector<std::string> sent_;
   SessionInput input_{&drawing_,
@@ -84,9 +85,9 @@ class ForwardMouseUnitsTest : public ::testing::Test {
                         sent_.emplace_back(static_cast<const char*>(payload), length);
                       },
                       [](const platform::RdpInputEvent*, uint32_t) { ADD_FAILURE(); }};
-  TInputThread thread_{
-      InputSeat{state_, kbd_, mou_, kbdId_, mouId_, kbdEvent_, mouEvent_, buffer_, input_},
-      &drawing_};
+  TInputThread thread_{InputSeat{state_, kbd_, mou_, kbdId_, mouId_, kbdEvent_, mouEvent_,
+                                 deviceLock_, buffer_, input_},
+                       &drawing_};
 };
 
 TEST_F(ForwardMouseUnitsTest, PureMotionIsFoldedIntoOnePositionAtTheEnd) {
