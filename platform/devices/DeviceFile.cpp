@@ -2,7 +2,9 @@
 
 #include <fcntl.h>
 #include <poll.h>
+#include <sys/socket.h>
 
+#include <cerrno>
 #include <chrono>
 #include <cstring>
 #include <optional>
@@ -12,6 +14,7 @@
 #include "platform/devices/InputRecords.h"
 #include "platform/devices/RecordRing.h"
 #include "platform/devices/ServiceWatch.h"
+#include "platform/system/Deadline.h"
 #include "platform/system/ErrorNumbers.h"
 
 namespace vorlix::platform {
@@ -30,12 +33,26 @@ struct DeviceFile::Impl {
   uint32_t mode = 0;
   std::optional<Clock::time_point> lostSince;  // the service went away then
 
-  ~Impl() {
-    if (eventFd != 0) ServiceWatch::Instance().Remove(socket.Get());
-  }
+  ~Impl();
 };
 
 namespace {
+
+// The service lets the device go before it closes its end of the connection: waiting for that
+// end makes a close complete when it returns, so that an open right after it, another
+// process's too, finds the device free. A service that keeps silent is waited for no longer
+// than for a reply; late replies and what they carry are discarded.
+void LetGo(int socket) {
+  if (::shutdown(socket, SHUT_WR) != 0) return;
+  const Deadline deadline(kServiceReplyMs);
+  char discarded[256];
+  for (;;) {
+    pollfd p{socket, POLLIN, 0};
+    if (::poll(&p, 1, deadline.PollMs()) <= 0) return;
+    const ssize_t n = ::recv(socket, discarded, sizeof discarded, MSG_DONTWAIT);
+    if (n == 0 || (n < 0 && errno != EAGAIN && errno != EINTR)) return;
+  }
+}
 
 // The service speaks only when asked, and a late reply leaves the socket readable: only its end
 // of the connection tells that it is gone.
@@ -71,6 +88,11 @@ uint32_t Connect(const std::string& name, Handle& socket, RecordRing& ring) {
 }
 
 }  // namespace
+
+DeviceFile::Impl::~Impl() {
+  if (eventFd != 0) ServiceWatch::Instance().Remove(socket.Get());
+  if (socket) LetGo(socket.Get());
+}
 
 DeviceFile::DeviceFile(DeviceFile&& other) noexcept : impl_(std::exchange(other.impl_, nullptr)) {}
 

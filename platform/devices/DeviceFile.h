@@ -9,7 +9,8 @@
 // 32 already open elsewhere, 123 a name too long for the 256-byte open name, 13 a bad request,
 // 1167 the device went away, 1460 the service did not answer within kServiceReplyMs. An open
 // whose service went away opens its device again from a restarted one, hands it the event and
-// bind mode it had, and reads on (see ServiceWatch). One object is used by one thread at a time.
+// bind mode it had, and reads on (see ServiceWatch). A close returns once the service has let
+// the device go. One object is used by one thread at a time.
 namespace vorlix::platform {
 
 inline constexpr uint32_t IOCTL_INPDEV_SET_EVENT = 0x222000;

@@ -19,6 +19,7 @@
 #include "platform/registry/RegistryKey.h"
 #include "platform/system/Event.h"
 #include "platform/system/Process.h"
+#include "tests/support/ChildExit.h"
 #include "tests/support/InputServiceFixture.h"
 #include "tests/support/RunTool.h"
 #include "tests/support/TempRoot.h"
@@ -148,6 +149,27 @@ TEST_F(InputServiceTest, OpenFailures) {
   again.Close();
   StopService();
   EXPECT_EQ(DeviceFile::Open(kK1 + "edo", again), 2u);
+}
+
+// A close is complete when it returns, even while a forked child shares the connection's
+// descriptor: the device is free for the next open at once.
+TEST_F(InputServiceTest, AClosedDeviceIsFreeAtOnceThoughAChildSharesItsConnection) {
+  Tool("plug keyboard k1");
+  DeviceFile file = OpenK1();
+  int release[2];
+  ASSERT_EQ(::pipe(release), 0);
+  const pid_t child = ::fork();
+  if (child == 0) {
+    ::close(release[1]);
+    char byte;
+    ::_exit(::read(release[0], &byte, 1) == 0 ? 0 : 1);
+  }
+  ::close(release[0]);
+  file.Close();
+  DeviceFile again;
+  EXPECT_EQ(DeviceFile::Open(kK1 + "edo", again), 0u);
+  ::close(release[1]);
+  EXPECT_EQ(test::ChildExitCode(child), 0);
 }
 
 TEST_F(InputServiceTest, ReadsReturnWholeRecordsInOrderAndNeverWait) {
@@ -343,7 +365,9 @@ TEST_F(InputServiceTest, MalformedFramesAreRefusedAndTheServiceLivesOn) {
               static_cast<ssize_t>(frame.size()));
     protocol::FrameHeader reply{};
     Handle passed;
-    EXPECT_EQ(ReceiveFrame(socket.Get(), reply, nullptr, 0, passed), 0u) << c.header.code;
+    // A service that keeps silent fails the case after kServiceReplyMs instead of stalling it.
+    EXPECT_EQ(AwaitReply(socket.Get(), c.header.sequence, reply, nullptr, 0, passed), 0u)
+        << c.header.code;
     EXPECT_EQ(reply.code, 13u) << c.header.code;
   }
   {
