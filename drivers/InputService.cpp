@@ -12,7 +12,6 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
-#include <filesystem>
 #include <string>
 #include <utility>
 
@@ -30,6 +29,9 @@ using platform::Handle;
 namespace {
 
 constexpr size_t kMaxConnections = 256;
+
+// Held while a service runs, in RuntimeDir().
+constexpr const char* kServiceMutex = "Global\\VorlixInputService";
 
 // Its members may read the event nodes anyway, so the service shows them nothing new.
 constexpr const char* kInputGroup = "input";
@@ -83,16 +85,21 @@ Handle Listen(const std::string& path, std::optional<gid_t> inputGroup) {
 }  // namespace
 
 uint32_t InputService::Start() {
+  // Decided before anything is published: a second service must not mark the first one's
+  // devices absent, nor take its socket's name.
+  running_.emplace(platform::NamedMutex::Create(kServiceMutex));
+  if (const uint32_t r = running_->Result(); r != 0) {
+    if (r == ERROR_ALREADY_EXISTS) {
+      std::fprintf(stderr, "vorlixinputd: already running\n");
+    } else {
+      std::fprintf(stderr, "vorlixinputd: cannot lock %s (error %u)\n",
+                   platform::RuntimeDir().c_str(), r);
+    }
+    return r;
+  }
   if (const uint32_t r = registry_.Start(); r != 0) {
     std::fprintf(stderr, "vorlixinputd: cannot publish the service keys (error %u)\n", r);
     return r;
-  }
-  std::error_code ignored;
-  std::filesystem::create_directories(platform::RuntimeDir(), ignored);
-  Handle probe;
-  if (platform::ConnectToInputService(probe) == 0) {
-    std::fprintf(stderr, "vorlixinputd: already running\n");
-    return ERROR_ALREADY_EXISTS;
   }
   if (const group* input = ::getgrnam(kInputGroup)) inputGroup_ = input->gr_gid;
   listener_ = Listen(protocol::SocketPath(), inputGroup_);

@@ -15,6 +15,7 @@
 #include "drivers/InterfaceRegistry.h"
 #include "platform/devices/InputProtocol.h"
 #include "platform/system/Handle.h"
+#include "platform/system/NamedMutex.h"
 
 namespace vorlix::drivers {
 
@@ -34,7 +35,8 @@ class InputService {
 
   InputService() = default;
   explicit InputService(Options options) : options_(options) {}
-  // Publishes the service keys and listens. 0, or an error number with a message on stderr.
+  // Publishes the service keys and listens. 0, or an error number with a message on stderr:
+  // 183 while another service runs on this machine (its RuntimeDir()), which it leaves alone.
   uint32_t Start();
   // Serves until stopFd becomes readable.
   void Run(int stopFd);
@@ -76,6 +78,7 @@ class InputService {
   void Drop(size_t index);
 
   Options options_;
+  std::optional<platform::NamedMutex> running_;
   InterfaceRegistry registry_;
   DeviceHub hub_{registry_};
   platform::Handle listener_;

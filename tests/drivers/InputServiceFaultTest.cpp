@@ -1,19 +1,27 @@
 #include <gtest/gtest.h>
 #include <poll.h>
 #include <signal.h>
+#include <sys/mman.h>
 #include <sys/socket.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
+#include <array>
+#include <chrono>
+#include <cstring>
 #include <filesystem>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "platform/devices/DeviceFile.h"
 #include "platform/devices/DeviceInterfaces.h"
 #include "platform/devices/FrameSocket.h"
+#include "platform/devices/ServiceWatch.h"
 #include "platform/registry/RegistryKey.h"
 #include "platform/system/ErrorNumbers.h"
+#include "platform/system/Event.h"
+#include "platform/system/Process.h"
+#include "tests/support/ChildExit.h"
 #include "tests/support/InputServiceFixture.h"
 
 namespace vorlix::platform {
@@ -120,9 +128,7 @@ TEST_F(UserLimitTest, IdleConnectionsOfOneUserDoNotLockOthersOut) {
   char closed = 0;
   ASSERT_EQ(::read(reportRead.Get(), &closed, 1), 1);
   EXPECT_EQ(closed, kFlood - kLimit) << "connections beyond the limit are closed";
-  int status = 0;
-  ASSERT_EQ(::waitpid(child, &status, 0), child);
-  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+  EXPECT_EQ(test::ChildExitCode(child), 0);
 }
 
 // A service that does not answer in time gives the caller 1460, and its answer, when it comes
@@ -148,6 +154,128 @@ TEST_F(InputServiceFaultTest, AStalledServiceTimesOutAndItsLateAnswerIsPassedOve
   uint32_t bytes = 0;
   char record[12];
   EXPECT_EQ(file.Read(record, sizeof record, bytes), 0u) << "a late answer is no lost service";
+}
+
+// The keyboard records waiting in an open, up to 16.
+std::vector<RawKeyboardRecord> ReadKeys(DeviceFile& file) {
+  std::vector<RawKeyboardRecord> keys(16);
+  uint32_t bytes = 0;
+  EXPECT_EQ(file.Read(keys.data(), static_cast<uint32_t>(keys.size() * sizeof keys[0]), bytes), 0u);
+  keys.resize(bytes / sizeof keys[0]);
+  return keys;
+}
+
+// One service per machine: a second one is refused before it touches anything, so the first
+// one's devices stay published, its readers are not told of a change, and it serves on.
+TEST_F(InputServiceFaultTest, ASecondServiceIsRefusedAndLeavesTheFirstAlone) {
+  Tool("plug keyboard k1");
+  DeviceFile file;
+  ASSERT_EQ(DeviceFile::Open(KeyboardOpenName("k1"), file), 0u);
+  RegistryKey enumKey;
+  ASSERT_EQ(RegistryKey::Open("SYSTEM\\CurrentControlSet\\Services\\kbvorlix\\Enum",
+                              KeyAccess::Read, false, enumKey),
+            0u);
+  Event changed(Event::Reset::Manual);
+  ASSERT_EQ(enumKey.NotifyChange(true, changed), 0u);
+
+  Process second;
+  ASSERT_EQ(
+      Process::Spawn("/usr/bin/setpriv",
+                     std::string("setpriv --pdeathsig KILL -- ") + VORLIXINPUTD + " --no-evdev",
+                     PriorityClass::Normal, second),
+      0u);
+  if (second.Wait(kGenerous) != 0) {
+    ::kill(second.Pid(), SIGKILL);
+    second.Wait(kInfinite);
+    FAIL() << "a second service ran beside the first";
+  }
+  EXPECT_EQ(second.ExitCode(), 1u);
+  const Event* events[] = {&changed};
+  EXPECT_EQ(WaitAny(events, 300), kWaitTimeout) << "the second service changed the devices";
+  std::vector<DeviceInterface> keyboards;
+  ASSERT_EQ(EnumerateDeviceInterfaces(kKeyboardClassGuid, keyboards), 0u);
+  ASSERT_EQ(keyboards.size(), 1u);
+  EXPECT_TRUE(keyboards[0].active);
+  uint32_t count = 0;
+  EXPECT_EQ(enumKey.ReadInteger("Count", count), 0u);
+  EXPECT_EQ(count, 1u);
+  Tool("type k1 b");
+  const auto keys = ReadKeys(file);
+  ASSERT_EQ(keys.size(), 2u) << "the first service serves on";
+  EXPECT_EQ(keys[0].makeCode, 0x30);
+}
+
+// A reader owns the memory of its ring and may write anything into it, the indices included:
+// the service keeps to the ring's bounds, stays up and serves every other reader.
+TEST_F(InputServiceFaultTest, GarbageInAReadersRingIndicesHarmsNobodyElse) {
+  Tool("plug keyboard k1");
+  Tool("plug keyboard k2");
+  Handle socket;
+  ASSERT_EQ(ConnectToInputService(socket), 0u);
+  const std::string name = KeyboardOpenName("k1");
+  ASSERT_EQ(SendFrame(socket.Get(), protocol::kOpen, name.data(),
+                      static_cast<uint32_t>(name.size()), -1, 1),
+            0u);
+  protocol::FrameHeader reply{};
+  uint32_t recordSize = 0;
+  Handle ring;
+  ASSERT_EQ(AwaitReply(socket.Get(), 1, reply, &recordSize, sizeof recordSize, ring), 0u);
+  ASSERT_EQ(reply.code, 0u);
+  ASSERT_TRUE(ring);
+  // head, tail, dead and the record size: the ring's first 16 bytes.
+  constexpr size_t kHeader = 4 * sizeof(uint32_t);
+  void* header = ::mmap(nullptr, kHeader, PROT_READ | PROT_WRITE, MAP_SHARED, ring.Get(), 0);
+  ASSERT_NE(header, MAP_FAILED);
+  const std::array<uint32_t, 4> garbage[] = {
+      {0xFFFFFFFF, 0x12345678, 7, 0xFFFFFFFF},
+      {0x80000000, 0x7FFFFFFF, 0, 0},
+      {0x000003FF, 0xFFFFFC01, 1, 1},
+  };
+  for (const auto& words : garbage) {
+    std::memcpy(header, words.data(), kHeader);
+    Tool("type k1 " + std::string(170, 'a'));
+  }
+  ::munmap(header, kHeader);
+
+  EXPECT_EQ(service_.Wait(0), ERROR_TIMEOUT) << "the service ended";
+  DeviceFile other;
+  ASSERT_EQ(DeviceFile::Open(KeyboardOpenName("k2"), other), 0u);
+  Tool("type k2 b");
+  const auto keys = ReadKeys(other);
+  ASSERT_EQ(keys.size(), 2u);
+  EXPECT_EQ(keys[0].makeCode, 0x30);
+  EXPECT_EQ(keys[1].makeCode, 0x30);
+}
+
+// The service ends under an open and none comes back: the reader is woken, reads nothing while
+// the open tries to reach a new service, and is told of the loss (1167) once the reopen window
+// has passed, not before.
+TEST_F(InputServiceFaultTest, AServiceGoneForGoodIsALossAfterTheReopenWindow) {
+  using Clock = std::chrono::steady_clock;
+  Tool("plug keyboard k1");
+  DeviceFile file;
+  ASSERT_EQ(DeviceFile::Open(KeyboardOpenName("k1"), file), 0u);
+  Event arrived(Event::Reset::Manual);
+  int32_t fd = arrived.Fd();
+  uint32_t returned = 0;
+  ASSERT_EQ(file.Control(IOCTL_INPDEV_SET_EVENT, &fd, sizeof fd, nullptr, 0, returned), 0u);
+  ASSERT_EQ(::kill(service_.Pid(), SIGKILL), 0);
+  ASSERT_EQ(service_.Wait(kGenerous), 0u);
+  const Event* events[] = {&arrived};
+  EXPECT_EQ(WaitAny(events, kGenerous), 0) << "the reader was not woken";
+
+  const auto firstRead = Clock::now();
+  char record[12];
+  uint32_t bytes = 0;
+  uint32_t result = 0;
+  while (result == 0 && Clock::now() - firstRead < kReopenWindow + std::chrono::seconds(5)) {
+    result = file.Read(record, sizeof record, bytes);
+    EXPECT_EQ(bytes, 0u);
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+  }
+  EXPECT_EQ(result, ERROR_DEVICE_NOT_CONNECTED);
+  EXPECT_GT(Clock::now() - firstRead, kReopenWindow) << "given up before the window ended";
+  EXPECT_EQ(file.Read(record, sizeof record, bytes), ERROR_DEVICE_NOT_CONNECTED);
 }
 
 // Device names that differ only in case are different devices with interfaces of their own;
