@@ -9,7 +9,9 @@
 #include <cerrno>
 #include <cstring>
 #include <functional>
+#include <optional>
 
+#include "platform/registry/FolderLock.h"
 #include "platform/registry/RegistryNames.h"
 #include "platform/registry/RegistryWatcher.h"
 #include "platform/system/ErrorNumbers.h"
@@ -99,6 +101,12 @@ uint32_t MakeFolders(const std::string& folder) {
 uint32_t Descend(int parentFd, const std::string& component, bool create, Handle& child,
                  std::string& fileName) {
   uint32_t error = FindIn(parentFd, component, true, fileName);
+  std::optional<FolderLock> lock;
+  if (error == ERROR_FILE_NOT_FOUND && create) {
+    // Another creator may be making this name in another case right now: one after the other.
+    lock.emplace(parentFd);
+    error = FindIn(parentFd, component, true, fileName);
+  }
   if (error == ERROR_FILE_NOT_FOUND && create) {
     fileName = names::Escape(component);
     if (::mkdirat(parentFd, fileName.c_str(), 0755) != 0 && errno != EEXIST) return LastError();
@@ -247,8 +255,15 @@ uint32_t RegistryKey::ReadInteger(std::string_view name, uint32_t& out) const {
 
 uint32_t RegistryKey::SetValue(std::string_view name, RegType type, std::string_view data) const {
   if (const uint32_t error = CheckAccess(KeyAccess::Full)) return error;
+  if (data.size() > kMaxValueFile - kTypeSize) return ERROR_INVALID_PARAMETER;
   std::string fileName;
-  const uint32_t found = FindEntry(name, false, fileName);
+  uint32_t found = FindEntry(name, false, fileName);
+  std::optional<FolderLock> lock;
+  if (found == ERROR_FILE_NOT_FOUND) {
+    // A new value: made one writer after the other, so that "a" and "A" become one file.
+    lock.emplace(dir_.Get());
+    found = FindEntry(name, false, fileName);
+  }
   if (found == ERROR_FILE_NOT_FOUND) {
     fileName = names::ValueFileName(name);
   } else if (found) {

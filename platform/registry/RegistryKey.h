@@ -20,9 +20,10 @@ enum class KeyAccess { Read, Full };
 //
 // Every operation returns 0 or a platform error number: 2 for a missing key or value, 5 for
 // missing rights (the folder's file permissions), 1630 for a value read as the wrong type,
-// 13 for a value file that is not ours. Writes replace a value atomically and durably, so a crash
-// leaves the old or the new value. A key object may be used from one thread at a time; any number
-// of processes may use the registry at once.
+// 13 for a value file that is not ours, 87 for data too big to be read back (1 MiB with its
+// type). Writes replace a value atomically and durably, so a crash leaves the old or the new
+// value. A key object may be used from one thread at a time; any number of processes may use the
+// registry at once, also to make one name in different case at the same moment.
 class RegistryKey {
  public:
   RegistryKey() = default;

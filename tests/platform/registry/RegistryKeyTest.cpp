@@ -9,8 +9,11 @@
 #include <csignal>
 #include <filesystem>
 #include <fstream>
+#include <string>
+#include <vector>
 
 #include "platform/system/ErrorNumbers.h"
+#include "tests/support/ChildExit.h"
 #include "tests/support/TempRoot.h"
 
 namespace vorlix::platform {
@@ -26,6 +29,11 @@ class RegistryKeyTest : public ::testing::Test {
     RegistryKey key;
     EXPECT_EQ(RegistryKey::Open(path, KeyAccess::Full, true, key), 0u);
     return key;
+  }
+  static std::vector<std::string> ValueNamesOf(const RegistryKey& key) {
+    std::vector<std::string> names;
+    EXPECT_EQ(key.ValueNames(names), 0u);
+    return names;
   }
   static std::vector<std::string> Sorted(std::vector<std::string> v) {
     std::sort(v.begin(), v.end());
@@ -121,6 +129,117 @@ TEST_F(RegistryKeyTest, DamagedValueFileIsAnErrorAndHarmsNothingElse) {
   EXPECT_EQ(number, 60000u);
 }
 
+// Value files the registry did not write: a DWORD of any length but 4 and a file beyond the
+// bound a read allocates for (a sparse one, so a fault would show as a huge allocation) are
+// damaged data, and the other values of the key read on.
+TEST_F(RegistryKeyTest, IntegerOfAnotherLengthAndAnOversizedFileAreDamaged) {
+  RegistryKey key = Create(kSettings);
+  ASSERT_EQ(key.WriteInteger("ConnectionTimeOut", 60000), 0u);
+  const fs::path folder = root_.Registry() / "Software" / "Brackenholt" / "Vorlix";
+  const std::string dword("\x04\0\0\0", 4);
+  for (const size_t length : {0, 1, 3, 5, 8}) {
+    std::ofstream(folder / "=Odd") << dword + std::string(length, '\x7F');
+    uint32_t number = 7;
+    EXPECT_EQ(key.ReadInteger("Odd", number), ERROR_INVALID_DATA) << length << " bytes";
+    EXPECT_EQ(number, 7u);
+  }
+  std::ofstream(folder / "=Huge") << std::string("\x01\0\0\0", 4);
+  fs::resize_file(folder / "=Huge", std::uintmax_t{8} << 30);
+  std::string text;
+  RegType type = REG_NONE;
+  EXPECT_EQ(key.QueryValue("Huge", type, text), ERROR_INVALID_DATA);
+  EXPECT_EQ(key.ReadString("Huge", text), ERROR_INVALID_DATA);
+  uint32_t number = 0;
+  EXPECT_EQ(key.ReadInteger("ConnectionTimeOut", number), 0u);
+  EXPECT_EQ(number, 60000u);
+}
+
+// What is written can be read back: a value too big for a read is refused when written, and
+// the largest one that fits reads back whole.
+TEST_F(RegistryKeyTest, AValueTooBigToReadBackIsRefusedWhenWritten) {
+  RegistryKey key = Create(kSettings);
+  const size_t largest = (size_t{1} << 20) - 4;
+  ASSERT_EQ(key.WriteString("Largest", std::string(largest, 'a')), 0u);
+  std::string text;
+  EXPECT_EQ(key.ReadString("Largest", text), 0u);
+  EXPECT_EQ(text.size(), largest);
+  EXPECT_EQ(key.WriteString("TooBig", std::string(largest + 1, 'a')), ERROR_INVALID_PARAMETER);
+  EXPECT_EQ(key.ReadString("TooBig", text), ERROR_FILE_NOT_FOUND);
+}
+
+// A key deleted by another process stays deleted: a handle opened before cannot write into it,
+// nor into the key of the same name made afterwards.
+TEST_F(RegistryKeyTest, WritingThroughAKeyAnotherProcessDeletedFails) {
+  RegistryKey stale = Create(kSettings);
+  ASSERT_EQ(stale.WriteString("TsHostName", "old"), 0u);
+  const pid_t deleter = ::fork();
+  if (deleter == 0) {
+    RegistryKey fresh;
+    const bool done = RegistryKey::DeleteTree(kSettings) == 0 &&
+                      RegistryKey::Open(kSettings, KeyAccess::Full, true, fresh) == 0 &&
+                      fresh.WriteString("TsHostName", "new") == 0;
+    ::_exit(done ? 0 : 1);
+  }
+  ASSERT_EQ(test::ChildExitCode(deleter), 0);
+
+  EXPECT_EQ(stale.WriteString("TsHostName", "stale"), ERROR_FILE_NOT_FOUND);
+  EXPECT_EQ(stale.WriteString("Other", "stale"), ERROR_FILE_NOT_FOUND);
+  RegistryKey key;
+  ASSERT_EQ(RegistryKey::Open(kSettings, KeyAccess::Read, false, key), 0u);
+  std::string text;
+  EXPECT_EQ(key.ReadString("TsHostName", text), 0u);
+  EXPECT_EQ(text, "new");
+  EXPECT_EQ(ValueNamesOf(key), std::vector<std::string>{"TsHostName"});
+  std::vector<std::string> leftovers;
+  for (const auto& entry : fs::directory_iterator(root_.Registry() / "Software" / "Brackenholt")) {
+    leftovers.push_back(entry.path().filename());
+  }
+  EXPECT_EQ(leftovers, std::vector<std::string>{"Vorlix"}) << "the deleted key is gone";
+}
+
+// Processes that create one key, and a value in it, at the same moment under names differing
+// only in case end up with one key and one value: two of them could not be told apart.
+TEST_F(RegistryKeyTest, ProcessesCreatingOneNameInDifferentCaseMakeOneEntry) {
+  const std::vector<std::string> spellings = {"Race", "RACE", "race", "rAcE"};
+  Create(kSettings);
+  for (int round = 0; round < 20; ++round) {
+    SCOPED_TRACE(round);
+    int go[2];
+    ASSERT_EQ(::pipe(go), 0);
+    std::vector<pid_t> creators;
+    for (const std::string& spelling : spellings) {
+      const pid_t pid = ::fork();
+      if (pid == 0) {
+        ::close(go[1]);
+        char byte;
+        // Every creator starts when the last writer of `go` is gone.
+        if (::read(go[0], &byte, 1) != 0) ::_exit(2);
+        RegistryKey key;
+        const bool made = RegistryKey::Open(std::string(kSettings) + "\\" + spelling,
+                                            KeyAccess::Full, true, key) == 0 &&
+                          key.WriteString(spelling, spelling) == 0;
+        ::_exit(made ? 0 : 1);
+      }
+      creators.push_back(pid);
+    }
+    ::close(go[0]);
+    ::close(go[1]);
+    for (const pid_t pid : creators) EXPECT_EQ(test::ChildExitCode(pid), 0);
+
+    RegistryKey settings;
+    ASSERT_EQ(RegistryKey::Open(kSettings, KeyAccess::Read, false, settings), 0u);
+    std::vector<std::string> subkeys;
+    ASSERT_EQ(settings.SubkeyNames(subkeys), 0u);
+    ASSERT_EQ(subkeys.size(), 1u) << ::testing::PrintToString(subkeys);
+    RegistryKey race;
+    ASSERT_EQ(RegistryKey::Open(std::string(kSettings) + "\\race", KeyAccess::Read, false, race),
+              0u);
+    const std::vector<std::string> values = ValueNamesOf(race);
+    EXPECT_EQ(values.size(), 1u) << ::testing::PrintToString(values);
+    ASSERT_EQ(RegistryKey::DeleteTree(std::string(kSettings) + "\\race"), 0u);
+  }
+}
+
 TEST_F(RegistryKeyTest, WriteCutShortBeforeItsRenameLeavesTheOldValue) {
   RegistryKey key = Create(kSettings);
   ASSERT_EQ(key.WriteString("TsHostName", "old"), 0u);
@@ -180,9 +299,7 @@ int AsNobody(Body body) {
     if (::setgroups(0, nullptr) != 0 || ::setgid(65534) != 0 || ::setuid(65534) != 0) _exit(99);
     _exit(body());
   }
-  int status = 0;
-  ::waitpid(pid, &status, 0);
-  return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  return test::ChildExitCode(pid);
 }
 
 TEST_F(RegistryKeyTest, FilePermissionsGiveAccessDeniedPerKey) {

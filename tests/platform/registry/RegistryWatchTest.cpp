@@ -79,6 +79,23 @@ TEST_F(RegistryWatchTest, ClosingTheKeyEndsItsWatch) {
   EXPECT_FALSE(Fired(changed_, kQuiet));
 }
 
+// Two handles of one key share the folder's watch; closing either ends only its own.
+TEST_F(RegistryWatchTest, ClosingOneOfTwoWatchesOnAKeyLeavesTheOther) {
+  for (const int closed : {0, 1}) {
+    SCOPED_TRACE(closed == 0 ? "the first closed" : "the second closed");
+    RegistryKey keys[2];
+    Event events[2] = {Event(Event::Reset::Manual), Event(Event::Reset::Manual)};
+    for (int i = 0; i < 2; ++i) {
+      ASSERT_EQ(RegistryKey::Open(kEnum, KeyAccess::Read, false, keys[i]), 0u);
+      ASSERT_EQ(keys[i].NotifyChange(i == 0, events[i]), 0u);
+    }
+    keys[closed].Close();
+    AddFromOtherProcess(kEnum, "Count");
+    EXPECT_TRUE(Fired(events[1 - closed], kFires));
+    EXPECT_FALSE(Fired(events[closed], kQuiet));
+  }
+}
+
 TEST_F(RegistryWatchTest, DeletingTheWatchedKeySignals) {
   Watch(kEnum, true);
   ASSERT_EQ(RegistryKey::DeleteTree(kEnum), 0u);
