@@ -46,6 +46,8 @@ void DeviceRegistry::Release() {
   changeKey_.Close();
   changed_.reset();
   eventExists_ = false;
+  // The next first user looks for the driver again: it may have gone meanwhile.
+  driverSeen_ = false;
   state_ = dsNone;
 }
 

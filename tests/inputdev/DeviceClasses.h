@@ -1,8 +1,7 @@
 #pragma once
 
-#include <gtest/gtest.h>
-
 #include <map>
+#include <stdexcept>
 #include <string>
 
 #include "inputdev/DeviceKind.h"
@@ -11,7 +10,8 @@
 namespace vorlix::test {
 
 // Writes what the input service publishes about one kind, straight into the registry: the
-// service key, its change key and the registered interfaces with their walk order.
+// service key, its change key and the registered interfaces with their walk order. A write that
+// fails throws, which fails the test that asked for it (and stops a benchmark's set-up).
 class DeviceClasses {
  public:
   explicit DeviceClasses(DeviceKind kind) : traits_(TraitsOf(kind)) {}
@@ -26,18 +26,24 @@ class DeviceClasses {
     auto [it, added] = names_.try_emplace(path, "dev" + std::to_string(names_.size()));
     const auto key = Open(std::string("SYSTEM\\CurrentControlSet\\Control\\DeviceClasses\\") +
                           traits_.classGuid + "\\" + it->second);
-    ASSERT_EQ(key.WriteInteger("Order", order), 0u);
-    ASSERT_EQ(key.WriteInteger("Active", active ? 1 : 0), 0u);
-    ASSERT_EQ(key.WriteString("DevicePath", path), 0u);
+    Check(key.WriteInteger("Order", order), "Order of " + path);
+    Check(key.WriteInteger("Active", active ? 1 : 0), "Active of " + path);
+    Check(key.WriteString("DevicePath", path), "DevicePath of " + path);
     Changed();
   }
 
-  void Changed() { ASSERT_EQ(Open(traits_.changeKey).WriteInteger("Seq", ++changes_), 0u); }
+  void Changed() { Check(Open(traits_.changeKey).WriteInteger("Seq", ++changes_), "Seq"); }
 
  private:
+  static void Check(uint32_t error, const std::string& what) {
+    if (error != 0) {
+      throw std::runtime_error("registry: writing " + what + " failed with " +
+                               std::to_string(error));
+    }
+  }
   static platform::RegistryKey Open(const std::string& path) {
     platform::RegistryKey key;
-    EXPECT_EQ(platform::RegistryKey::Open(path, platform::KeyAccess::Full, true, key), 0u) << path;
+    Check(platform::RegistryKey::Open(path, platform::KeyAccess::Full, true, key), path);
     return key;
   }
 

@@ -82,6 +82,18 @@ TEST_F(DeviceRegistryTest, WithoutTheDriverNothingIsPresent) {
   EXPECT_EQ(ListInChild(), "state 3\n");
 }
 
+// Torn down by its last user, the registry forgets the driver too: the next first user of the
+// process finds it gone, as a fresh process would.
+TEST_F(DeviceRegistryTest, ARebuiltRegistryLooksForTheDriverAgain) {
+  keyboards_.InstallDriver();
+  keyboards_.Publish(kA, true, 0);
+  EXPECT_EQ(TZephKbdMgr().GetState(), dsReady);
+  const TempRoot withoutTheDriver;
+  TZephKbdMgr keyboards;
+  EXPECT_EQ(keyboards.GetState(), dsNoDriver);
+  EXPECT_EQ(ListDevices(keyboards, 0), ListInChild());
+}
+
 TEST_F(DeviceRegistryTest, StatesFollowTheDevices) {
   keyboards_.InstallDriver();
   keyboards_.Publish(kA, false, 0);

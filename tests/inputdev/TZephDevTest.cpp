@@ -107,8 +107,8 @@ TEST_F(HandleTest, BorrowedEventIsRegisteredByItsValueAndNeverWaitedOn) {
   driver_.Queue(MouseRecord(0, 0, 1, 0));
   uint8_t units[kUnitSize];
   uint32_t count = 0;
-  // Not set, and a wait this long would fail the test by its time limit.
-  EXPECT_EQ(mouse.Read(1, units, 600000, count), 0u);
+  // Never set: a read that waited on it would time out.
+  EXPECT_EQ(mouse.Read(1, units, 5000, count), 0u) << "the read waited on the borrowed event";
   EXPECT_EQ(count, 1u);
   mouse.Close();
   EXPECT_TRUE(borrowed.IsValid());
