@@ -21,6 +21,7 @@
 #include "platform/system/MachinePaths.h"
 #include "tests/support/CaseName.h"
 #include "tests/support/ReadLines.h"
+#include "tests/support/ScopedEnvironmentVariable.h"
 #include "tests/support/TempRoot.h"
 
 namespace vorlix {
@@ -93,12 +94,10 @@ Widget& Control(const QObject& form, const char* name) {
 class SetupFormTest : public ::testing::Test {
  protected:
   SetupFormTest() {
-    ::setenv("VORLIX_DIALOG_LOG", DialogLog().c_str(), 1);
     RegistryKey key;
     RegistryKey::Open(kSettingsKey, KeyAccess::Full, true, key);
     RegistryKey::Open(kRunKey, KeyAccess::Full, true, key);
   }
-  ~SetupFormTest() override { ::unsetenv("VORLIX_DIALOG_LOG"); }
 
   std::string DialogLog() const { return (root_.Path() / "dialogs.log").string(); }
 
@@ -112,6 +111,7 @@ class SetupFormTest : public ::testing::Test {
   }
 
   test::TempRoot root_;
+  const test::ScopedEnvironmentVariable dialogLog_{"VORLIX_DIALOG_LOG", DialogLog().c_str()};
   TSetupForm form_;
 };
 

@@ -1,10 +1,9 @@
 #include "tests/platform/surface/XServerSuite.h"
 
 #include <array>
-#include <cstdlib>
-#include <string>
 
 #include "platform/surface/Cursor.h"
+#include "tests/support/ScopedEnvironmentVariable.h"
 
 namespace vorlix::platform {
 namespace {
@@ -41,18 +40,11 @@ TEST_F(SystemParametersTest, MouseSettingsFollowTheServersPointerControl) {
 }
 
 TEST(SystemParametersNoDisplayTest, WithoutADisplayTheClassicSettingsHold) {
-  const char* was = std::getenv("DISPLAY");
-  const std::string saved = was != nullptr ? was : "";
-  setenv("DISPLAY", ":9999", 1);
+  const vorlix::test::ScopedEnvironmentVariable display("DISPLAY", ":9999");
   EXPECT_EQ(Mouse(), (std::array<int, 3>{6, 10, 1}));
   int speed = 0;
   EXPECT_TRUE(SystemParametersInfoA(SPI_GETMOUSESPEED, 0, &speed, 0));
   EXPECT_EQ(speed, 10);
-  if (was != nullptr) {
-    setenv("DISPLAY", saved.c_str(), 1);
-  } else {
-    unsetenv("DISPLAY");
-  }
 }
 
 }  // namespace

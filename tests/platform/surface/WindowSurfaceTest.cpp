@@ -16,6 +16,7 @@
 #include "platform/surface/Cursor.h"
 #include "platform/surface/Surface.h"
 #include "tests/platform/surface/TestPixels.h"
+#include "tests/support/ScopedEnvironmentVariable.h"
 
 namespace vorlix::platform {
 namespace {
@@ -55,15 +56,6 @@ int AttachmentsOf(int id) {
   }
   return 0;
 }
-
-// VORLIX_NO_XSHM for the surfaces made while it lives.
-class NoXShm {
- public:
-  explicit NoXShm(bool on) {
-    if (on) setenv("VORLIX_NO_XSHM", "1", 1);
-  }
-  ~NoXShm() { unsetenv("VORLIX_NO_XSHM"); }
-};
 
 class WindowSurfaceTest : public test::XServerSuite {
  protected:
@@ -105,7 +97,9 @@ TEST_F(WindowSurfaceTest, PixelsReachTheWindowAtTheirPlaceWithAndWithoutMitShm) 
     for (const Memory memory : {Memory::kShared, Memory::kCaller}) {
       XClearWindow(display_, window_);
       XSync(display_, False);
-      const NoXShm setting(noShm);
+      // VORLIX_NO_XSHM for the surfaces made while it lives.
+      const vorlix::test::ScopedEnvironmentVariable setting("VORLIX_NO_XSHM",
+                                                            noShm ? "1" : nullptr);
       const HDC dc = GetDC(window_);
       ASSERT_NE(dc, nullptr);
       EXPECT_EQ(WindowFromDC(dc), window_);
@@ -149,7 +143,8 @@ TEST_F(WindowSurfaceTest, TheServerLetsGoOfASegmentWhenItsSurfaceGoesWhileTheWin
 
 TEST_F(WindowSurfaceTest, ExcludedAreasKeepWhatTheyShowedUntilTheClipIsRemoved) {
   for (const bool noShm : {false, true}) {
-    const NoXShm setting(noShm);
+    // VORLIX_NO_XSHM for the surfaces made while it lives.
+    const vorlix::test::ScopedEnvironmentVariable setting("VORLIX_NO_XSHM", noShm ? "1" : nullptr);
     const HDC dc = GetDC(window_);
     ASSERT_NE(dc, nullptr);
     const TestPixels before(kWidth, kHeight, 0x100000, Memory::kShared);

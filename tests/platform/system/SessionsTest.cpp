@@ -1,11 +1,11 @@
 #include <gtest/gtest.h>
 
-#include <cstdlib>
 #include <fstream>
 #include <optional>
 #include <string>
 
 #include "platform/system/Sessions.h"
+#include "tests/support/ScopedEnvironmentVariable.h"
 #include "tests/support/TempRoot.h"
 
 namespace vorlix::platform {
@@ -53,7 +53,7 @@ TEST(SessionsTest, ReadsLogindStateOrCountsAsConsoleWithoutIt) {
     const SessionSources sources{(dir.Path() / "seat0").string(), (dir.Path() / "cgroup").string()};
     if (c.seat0) std::ofstream(sources.seat0) << *c.seat0;
     std::ofstream(sources.ownCgroup) << c.cgroup;
-    c.xdgSession ? ::setenv("XDG_SESSION_ID", c.xdgSession, 1) : ::unsetenv("XDG_SESSION_ID");
+    const vorlix::test::ScopedEnvironmentVariable session("XDG_SESSION_ID", c.xdgSession);
 
     EXPECT_EQ(Describe(ProcessSessionId(sources)), c.own);
     EXPECT_EQ(Describe(ActiveConsoleSessionId(sources)), c.active);
