@@ -1,9 +1,5 @@
 #pragma once
 
-#include <netinet/in.h>
-#include <sys/socket.h>
-#include <unistd.h>
-
 #include <chrono>
 #include <filesystem>
 #include <string>
@@ -46,18 +42,5 @@ class TestServer {
 // A mouse chInput the agent answers: sequence 1, the position unit at (100, 50).
 inline constexpr const char* kMouseInputHex =
     "240006000100000000000000640000003200000000000000008000000000000000000000";
-
-// A loopback port nothing listens on: one the system just handed out and took back.
-inline int UnusedLoopbackPort() {
-  const int probe = ::socket(AF_INET, SOCK_STREAM, 0);
-  sockaddr_in address{};
-  address.sin_family = AF_INET;
-  address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-  socklen_t size = sizeof address;
-  ::bind(probe, reinterpret_cast<sockaddr*>(&address), size);
-  ::getsockname(probe, reinterpret_cast<sockaddr*>(&address), &size);
-  ::close(probe);
-  return ntohs(address.sin_port);
-}
 
 }  // namespace vorlix::test

@@ -14,6 +14,7 @@
 #include "tests/platform/rdp/EventLog.h"
 #include "tests/platform/rdp/TestBstr.h"
 #include "tests/support/EventLoop.h"
+#include "tests/support/RefusingLoopbackPort.h"
 #include "tests/support/TempRoot.h"
 #include "tests/support/TestServer.h"
 
@@ -152,16 +153,14 @@ TEST_F(LoopbackTest, AServerSideEndGivesARemoteReasonADroppedSocketItsOwn) {
 }
 
 TEST_F(LoopbackTest, UnreachableServersGiveTheirReasons) {
+  const test::RefusingLoopbackPort closed;
+  ASSERT_NE(closed.Port(), 0);
+  const std::string closedAddress = closed.Address();
   const struct {
     std::u16string server;
     const char* reason;
   } cases[] = {
-      {u"127.0.0.1:" +
-           [] {
-             const std::string port = std::to_string(test::UnusedLoopbackPort());
-             return std::u16string(port.begin(), port.end());
-           }(),
-       "Disconnected 516"},
+      {std::u16string(closedAddress.begin(), closedAddress.end()), "Disconnected 516"},
       {u"no-such-host.invalid", "Disconnected 260"},
       {u"", "Disconnected 260"},
   };
@@ -170,6 +169,7 @@ TEST_F(LoopbackTest, UnreachableServersGiveTheirReasons) {
     control_->SetServer(c.server);
     ASSERT_EQ(control_->Connect(), 0);
     EXPECT_EQ(EndReason(), c.reason);
+    ASSERT_FALSE(Events().empty()) << "nothing raised";
     EXPECT_EQ(Events().front(), "Connecting");
     EXPECT_FALSE(Saw("Connected"));
   }

@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "tests/support/RefusingLoopbackPort.h"
 #include "tests/support/TempRoot.h"
 #include "tests/support/TestServer.h"
 
@@ -14,12 +15,31 @@ using namespace std::chrono_literals;
 
 const std::string kMouseInput = test::kMouseInputHex;
 
-// rdpprobe's lines until it ends.
+// rdpprobe's lines until it ends, then "exit CODE". A probe that falls silent for 30 s or
+// prints on for a minute is ended, with a line that says so.
 std::vector<std::string> Probe(const std::string& arguments) {
+  using Clock = std::chrono::steady_clock;
+  constexpr auto kSilence = 30s;
   test::ToolProcess probe("env -u DISPLAY " + std::string(RDPPROBE) + " " + arguments);
   std::vector<std::string> lines;
-  while (auto line = probe.ReadLine(30s)) lines.push_back(*line);
-  lines.push_back("exit " + std::to_string(probe.Wait()));
+  std::string cut;
+  const auto deadline = Clock::now() + 60s;
+  for (;;) {
+    const auto asked = Clock::now();
+    const auto line = probe.ReadLine(kSilence);
+    if (!line) {
+      // A wait that ended early met the end of its output: the probe is ending by itself.
+      if (Clock::now() - asked >= kSilence) cut = "(silent for 30 s: ended)";
+      break;
+    }
+    lines.push_back(*line);
+    if (Clock::now() > deadline) {
+      cut = "(still printing after a minute: ended)";
+      break;
+    }
+  }
+  if (!cut.empty()) lines.push_back(cut);
+  lines.push_back("exit " + std::to_string(cut.empty() ? probe.Wait() : probe.Stop()));
   return lines;
 }
 
@@ -49,7 +69,9 @@ TEST(RdpProbeTest, PrintsTheConnectionAndTheAgentsAnswerToInput) {
 
 TEST(RdpProbeTest, AClosedPortGivesItsReasonAndAFailure) {
   const test::TempRoot root;
-  EXPECT_EQ(Probe("--server 127.0.0.1:" + std::to_string(test::UnusedLoopbackPort())),
+  const test::RefusingLoopbackPort closed;
+  ASSERT_NE(closed.Port(), 0);
+  EXPECT_EQ(Probe("--server " + closed.Address()),
             (std::vector<std::string>{
                 "OnConnecting", "OnDisconnected 516 WinSock socket connect failure", "exit 1"}));
 }
