@@ -1,8 +1,8 @@
 // Before Xlib, whose macros break it.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
-#include <thread>
 #include <vector>
 
 #include "tests/support/EventLoop.h"
@@ -45,15 +45,21 @@ TEST(ImportTableTest, SessionPictureAndPointerShapeGoThroughTheImports) {
   for (auto line = probe.ReadLine(20s); line != "OnLoginComplete"; line = probe.ReadLine(20s)) {
     ASSERT_TRUE(line) << "no log-on";
   }
-  test::RunEventsUntil([&] { return test::ReadLines(spyFile).size() >= 2; });
+  EXPECT_TRUE(test::RunEventsUntil([&] { return test::ReadLines(spyFile).size() >= 2; }))
+      << "the spy saw too few imports called";
   auto calls = test::ReadLines(spyFile);
   std::sort(calls.begin(), calls.end());
   EXPECT_EQ(calls, (std::vector<std::string>{"BitBlt", "SetCursor"}));
 
   const auto before = Grab();
   ASSERT_FALSE(before.empty());
-  std::this_thread::sleep_for(500ms);
-  EXPECT_NE(Grab(), before) << "the moving picture reaches the screen";
+  EXPECT_TRUE(test::RunEventsUntil(
+      [&] {
+        const auto now = Grab();
+        return !now.empty() && now != before;
+      },
+      10s))
+      << "the moving picture did not reach the screen within 10 s";
 }
 
 }  // namespace
