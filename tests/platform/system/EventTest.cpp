@@ -1,10 +1,14 @@
 #include "platform/system/Event.h"
 
 #include <gtest/gtest.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
+#include <chrono>
+#include <future>
+#include <memory>
 #include <thread>
+
+#include "tests/support/ChildExit.h"
 
 namespace vorlix::platform {
 namespace {
@@ -45,11 +49,23 @@ TEST(Event, WaitAnyNamesTheFirstSetEventAndTellsFailureFromTimeOut) {
 }
 
 TEST(Event, SetFromAnotherThreadEndsAnEndlessWait) {
-  Event event(Event::Reset::Auto);
-  std::thread setter([&] { event.Set(); });
-  const Event* events[] = {&event};
-  EXPECT_EQ(WaitAny(events, kInfinite), 0);
+  // The endless wait runs on a thread of its own, so that a wait that misses the set fails the
+  // test; that thread is then left behind with what it uses.
+  const auto event = std::make_shared<Event>(Event::Reset::Auto);
+  std::packaged_task<int()> wait([event] {
+    const Event* events[] = {event.get()};
+    return WaitAny(events, kInfinite);
+  });
+  std::future<int> waited = wait.get_future();
+  std::thread waiter(std::move(wait));
+  std::thread setter([event] { event->Set(); });
   setter.join();
+  if (waited.wait_for(std::chrono::seconds(10)) != std::future_status::ready) {
+    waiter.detach();
+    FAIL() << "the set did not end the endless wait within 10 s";
+  }
+  waiter.join();
+  EXPECT_EQ(waited.get(), 0);
 }
 
 TEST(Event, AnotherProcessHoldingTheDescriptorCanSetIt) {
@@ -61,7 +77,7 @@ TEST(Event, AnotherProcessHoldingTheDescriptorCanSetIt) {
   }
   const Event* events[] = {&event};
   EXPECT_EQ(WaitAny(events, 10000), 0);
-  ::waitpid(child, nullptr, 0);
+  EXPECT_EQ(vorlix::test::ChildExitCode(child), 0);
 }
 
 }  // namespace

@@ -47,6 +47,10 @@ pid_t StartHolder(uint32_t& result) {
   }
   readyWrite.Reset();
   size_t read = 0;
+  if (!test::ReadableSoon(readyRead.Get())) {
+    ADD_FAILURE() << "the holder did not report";
+    return pid;
+  }
   EXPECT_EQ(ReadWhole(readyRead.Get(), &result, sizeof result, read), 0u);
   return pid;
 }

@@ -1,5 +1,4 @@
 #include <grp.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <gtest/gtest.h>
@@ -10,6 +9,7 @@
 
 #include "platform/system/Privilege.h"
 #include "tests/support/CaseName.h"
+#include "tests/support/ChildExit.h"
 
 namespace vorlix::platform {
 namespace {
@@ -32,10 +32,9 @@ bool IsAdministratorAs(gid_t gid, const std::vector<gid_t>& supplementary) {
     }
     ::_exit(IsAdministrator() ? 1 : 0);
   }
-  int status = 0;
-  ::waitpid(pid, &status, 0);
-  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) != 2) << "could not become nobody";
-  return WIFEXITED(status) && WEXITSTATUS(status) == 1;
+  const int code = vorlix::test::ChildExitCode(pid);
+  EXPECT_NE(code, 2) << "could not become nobody";
+  return code == 1;
 }
 
 TEST(PrivilegeTest, RootIsAdministrator) {

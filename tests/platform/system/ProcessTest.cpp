@@ -16,12 +16,15 @@
 #include "platform/system/Pipe.h"
 #include "platform/system/Process.h"
 #include "tests/platform/system/TestSupport.h"
+#include "tests/support/ChildExit.h"
 #include "tests/support/InheritableFds.h"
 #include "tests/support/TempRoot.h"
 
 namespace vorlix::platform {
 namespace {
 
+using test::AwaitEnd;
+using test::ReadableSoon;
 using test::TestChildCommand;
 using test::TestChildPath;
 
@@ -79,14 +82,16 @@ TEST(ProcessTest, ChildAnswersOverItsInheritedPipes) {
   uint32_t reply[2] = {};
   size_t done = 0;
   ASSERT_EQ(WriteWhole(pipes.commandWrite.Get(), request, sizeof request, done), 0u);
+  ASSERT_TRUE(ReadableSoon(pipes.replyRead.Get())) << "the child did not answer";
   ASSERT_EQ(ReadWhole(pipes.replyRead.Get(), reply, sizeof reply, done), 0u);
   EXPECT_EQ(reply[0], 7u);
   EXPECT_EQ(reply[1], 42u);
-  ASSERT_EQ(child.Wait(kInfinite), 0u);
+  ASSERT_EQ(AwaitEnd(child), 0u);
   EXPECT_EQ(child.ExitCode(), 0u);
 
   // The ended client held the only other ends, so both pipes are broken now.
   EXPECT_EQ(WriteWhole(pipes.commandWrite.Get(), request, sizeof request, done), ERROR_BROKEN_PIPE);
+  ASSERT_TRUE(ReadableSoon(pipes.replyRead.Get())) << "a writer of the replies lives on";
   EXPECT_EQ(ReadWhole(pipes.replyRead.Get(), reply, sizeof reply, done), ERROR_BROKEN_PIPE);
 }
 
@@ -98,7 +103,7 @@ TEST(ProcessTest, WaitTimesOutWhileRunningAndReapsOnceEnded) {
   EXPECT_EQ(child.Wait(100), ERROR_TIMEOUT);
   EXPECT_EQ(child.ExitCode(), Process::kStillActive);
   pipes.commandWrite.Reset();
-  ASSERT_EQ(child.Wait(60000), 0u);
+  ASSERT_EQ(AwaitEnd(child), 0u);
   EXPECT_EQ(child.ExitCode(), 7u);
   EXPECT_EQ(::waitpid(child.Pid(), nullptr, WNOHANG), -1) << "not reaped";
   EXPECT_EQ(child.Wait(0), 0u);
@@ -117,10 +122,9 @@ TEST(ProcessTest, LettingGoOfTheProcessLeavesItRunning) {
   uint32_t reply[2] = {};
   size_t done = 0;
   ASSERT_EQ(WriteWhole(pipes.commandWrite.Get(), request, sizeof request, done), 0u);
+  ASSERT_TRUE(ReadableSoon(pipes.replyRead.Get())) << "the child did not answer";
   EXPECT_EQ(ReadWhole(pipes.replyRead.Get(), reply, sizeof reply, done), 0u);
-  int status = 0;
-  ASSERT_EQ(::waitpid(pid, &status, 0), pid);
-  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+  EXPECT_EQ(vorlix::test::ChildExitCode(pid), 0);
 }
 
 TEST(ProcessTest, ArgumentsArriveAsTheCommandLineGroupsThem) {
@@ -134,7 +138,7 @@ TEST(ProcessTest, ArgumentsArriveAsTheCommandLineGroupsThem) {
   for (std::string line; std::getline(report, line);) args.push_back(line);
   EXPECT_EQ(args,
             (std::vector<std::string>{TestChildPath(), "args", out, "two  words", "", "-1080"}));
-  EXPECT_EQ(child.Wait(kInfinite), 0u);
+  EXPECT_EQ(AwaitEnd(child), 0u);
 }
 
 bool MayRaisePriority() {
@@ -164,7 +168,7 @@ TEST(ProcessTest, HighPriorityClassRaisesTheChildsPriority) {
     EXPECT_EQ(::getpriority(PRIO_PROCESS, child.Pid()), high && mayRaise ? -10 : ownNice);
     EXPECT_EQ(errno, 0);
     pipes.commandWrite.Reset();
-    EXPECT_EQ(child.Wait(kInfinite), 0u);
+    EXPECT_EQ(AwaitEnd(child), 0u);
   }
 }
 

@@ -1,11 +1,15 @@
 #include "tests/platform/system/TestSupport.h"
 
+#include <poll.h>
+#include <signal.h>
 #include <unistd.h>
 
 #include <sstream>
 
 #include <gtest/gtest.h>
 
+#include "platform/system/Deadline.h"
+#include "platform/system/ErrorNumbers.h"
 #include "platform/system/Pipe.h"
 #include "platform/system/Process.h"
 
@@ -20,9 +24,32 @@ std::string TestChildCommand(std::string_view args) {
 std::string ReadToEnd(int fd) {
   std::string text;
   char buffer[4096];
-  ssize_t n;
-  while ((n = ::read(fd, buffer, sizeof buffer)) > 0) text.append(buffer, static_cast<size_t>(n));
-  return text;
+  const Deadline deadline(kChildMs);
+  for (;;) {
+    pollfd ready{fd, POLLIN, 0};
+    if (::poll(&ready, 1, deadline.PollMs()) != 1) {
+      ADD_FAILURE() << "the writer of fd " << fd << " stayed for " << kChildMs << " ms";
+      return text;
+    }
+    const ssize_t n = ::read(fd, buffer, sizeof buffer);
+    if (n <= 0) return text;
+    text.append(buffer, static_cast<size_t>(n));
+  }
+}
+
+bool ReadableSoon(int fd) {
+  pollfd ready{fd, POLLIN, 0};
+  return ::poll(&ready, 1, static_cast<int>(kChildMs)) == 1;
+}
+
+uint32_t AwaitEnd(Process& child) {
+  const uint32_t waited = child.Wait(kChildMs);
+  if (waited == ERROR_TIMEOUT) {
+    ADD_FAILURE() << "child " << child.Pid() << " did not end within " << kChildMs << " ms; killed";
+    ::kill(child.Pid(), SIGKILL);
+    child.Wait(kInfinite);
+  }
+  return waited;
 }
 
 std::set<int> FdsSeenByChild() {
@@ -45,7 +72,7 @@ std::set<int> FdsSeenByChild() {
     return {};
   }
   std::istringstream report(ReadToEnd(reportRead.Get()));
-  EXPECT_EQ(child.Wait(kInfinite), 0u);
+  EXPECT_EQ(AwaitEnd(child), 0u);
   std::set<int> fds;
   for (int fd; report >> fd;) {
     if (fd != reportFd) fds.insert(fd);

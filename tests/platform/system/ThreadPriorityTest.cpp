@@ -2,12 +2,13 @@
 
 #include <sched.h>
 #include <sys/resource.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <gtest/gtest.h>
 
 #include <thread>
+
+#include "tests/support/ChildExit.h"
 
 namespace vorlix::platform {
 namespace {
@@ -63,20 +64,22 @@ int RaisedNiceAsNobody(rlim_t niceLimit) {
         _exit(kLimitIgnored + 20);
       }
     }).join();
+    const int before = ThisThread().nice;
     const auto [raised, lowered] = RaiseAndLower();
-    const bool restored = lowered.nice == 0 && lowered.policy == SCHED_OTHER;
+    const bool restored = lowered.nice == before && lowered.policy == SCHED_OTHER;
     _exit(raised.policy == SCHED_OTHER && restored ? raised.nice + 20 : kFailed + 20);
   }
-  int status = 0;
-  waitpid(pid, &status, 0);
-  return WIFEXITED(status) ? WEXITSTATUS(status) - 20 : kFailed;
+  const int code = vorlix::test::ChildExitCode(pid);
+  return code >= 0 ? code - 20 : kFailed;
 }
 
 TEST(ThreadPriorityTest, WithoutRealTimeTheBestNiceAllowedIsTakenAndARefusalIsQuiet) {
   if (geteuid() != 0) GTEST_SKIP() << "needs root to become nobody";
+  // The test may itself run niced; its children start from the same value.
+  const int own = ThisThread().nice;
   const int unlimited = RaisedNiceAsNobody(0);
   if (unlimited == kLimitIgnored) GTEST_SKIP() << "RLIMIT_NICE cannot be set here";
-  EXPECT_EQ(unlimited, 0) << "nothing allowed: the thread runs on as it was";
+  EXPECT_EQ(unlimited, own) << "nothing allowed: the thread runs on as it was";
   const int limited = RaisedNiceAsNobody(25);
   if (limited == kLimitIgnored) GTEST_SKIP() << "RLIMIT_NICE cannot be used here";
   EXPECT_EQ(limited, -5) << "RLIMIT_NICE 25 allows down to -5";
