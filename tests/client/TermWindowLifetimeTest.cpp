@@ -1,7 +1,6 @@
 // The terminal window owns its command thread: closing or destroying the window stops it, even
 // while a manager's command waits for the window's own thread.
 #include <gtest/gtest.h>
-#include <sys/ioctl.h>
 
 #include <chrono>
 #include <condition_variable>
@@ -16,14 +15,13 @@
 #include "client/ZephClntMain.h"
 #include "common/PipeProtocol.h"
 #include "platform/system/Pipe.h"
+#include "tests/client/ManagedWindowFixture.h"
 #include "tests/support/EventLoop.h"
-#include "tests/support/InputServiceFixture.h"
 
 namespace vorlix {
 namespace {
 
 using namespace std::chrono_literals;
-using platform::Handle;
 
 // Ends the test program with `what` unless disarmed within ten seconds: a join that never ends
 // on the GUI thread would otherwise hang the run without a word.
@@ -53,45 +51,7 @@ class Watchdog {
   std::thread thread_;
 };
 
-int Queued(const Handle& readEnd) {
-  int bytes = -1;
-  ::ioctl(readEnd.Get(), FIONREAD, &bytes);
-  return bytes;
-}
-
-// A window started as the manager starts it, with the test holding the manager's pipe ends.
-class TermWindowLifetime : public test::InputServiceFixture {
- protected:
-  void SetUp() override {
-    InputServiceFixture::SetUp();
-    ASSERT_EQ(platform::CreatePipe(false, commandRead_, commandWrite_), 0u);
-    ASSERT_EQ(platform::CreatePipe(false, replyRead_, replyWrite_), 0u);
-    window_.emplace(std::vector<std::string>{"1", "0", "800", "480", "640",
-                                             std::to_string(commandRead_.Get()),
-                                             std::to_string(replyWrite_.Get())});
-    PipeMsg ready;
-    size_t read = 0;
-    ASSERT_EQ(platform::ReadWholeWithin(replyRead_.Get(), &ready, sizeof ready, read, 10000), 0u);
-    ASSERT_EQ(ready.Command, CMD_READY);
-  }
-  void TearDown() override {
-    window_.reset();
-    InputServiceFixture::TearDown();
-  }
-  void Send(uint32_t command) {
-    const PipeMsg request{command, 0};
-    size_t written = 0;
-    ASSERT_EQ(platform::WriteWhole(commandWrite_.Get(), &request, sizeof request, written), 0u);
-  }
-  // Waits, without running the event loop, until the command thread has taken every request.
-  bool Taken() const {
-    for (int i = 0; i < 1000 && Queued(commandRead_) != 0; ++i) std::this_thread::sleep_for(10ms);
-    return Queued(commandRead_) == 0;
-  }
-
-  Handle commandRead_, commandWrite_, replyRead_, replyWrite_;
-  std::optional<TTermWindow> window_;
-};
+using TermWindowLifetime = test::ManagedWindowFixture;
 
 TEST_F(TermWindowLifetime, DestroyingTheWindowStopsACommandThreadWaitingForIt) {
   Send(CMD_CONNECT);
@@ -101,9 +61,9 @@ TEST_F(TermWindowLifetime, DestroyingTheWindowStopsACommandThreadWaitingForIt) {
     window_.reset();
   }
   test::RunEventsUntil([] { return false; }, 200ms);
-  EXPECT_EQ(Queued(replyRead_), 0) << "the command was never run, so never answered";
+  EXPECT_EQ(test::Queued(replyRead_), 0) << "the command was never run, so never answered";
   Send(CMD_GET_STATE);
-  EXPECT_EQ(Queued(commandRead_), 8) << "nobody reads the pipe once the window is gone";
+  EXPECT_EQ(test::Queued(commandRead_), 8) << "nobody reads the pipe once the window is gone";
 }
 
 TEST_F(TermWindowLifetime, AManagersClientClosesOnlyOnceItsPipeHasEnded) {

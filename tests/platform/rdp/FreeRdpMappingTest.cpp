@@ -1,10 +1,13 @@
 #include <freerdp/error.h>
+#include <grp.h>
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include "platform/rdp/FreeRdpReasons.h"
 #include "platform/rdp/KnownServers.h"
 #include "platform/rdp/ServerAddress.h"
 #include "platform/registry/RegistryKey.h"
+#include "tests/support/ChildExit.h"
 #include "tests/support/TempRoot.h"
 
 namespace vorlix::platform {
@@ -86,6 +89,25 @@ TEST(KnownServersTest, FirstCertificateIsRememberedAChangedOneRefused) {
   ASSERT_EQ(key.DeleteValue("CertHash"), 0u);
   EXPECT_EQ(CheckServerCertificate("ts:3389", "cc:dd"), CertificateCheck::Remembered)
       << "deleting the value accepts the new certificate";
+}
+
+// A registry that cannot take a first certificate still lets its connection go on; nothing is
+// remembered, so the next connection is checked afresh.
+TEST(KnownServersTest, ACertificateTheRegistryCannotTakeIsGoodForItsConnectionOnly) {
+  if (::geteuid() != 0) GTEST_SKIP() << "needs root to become nobody";
+  const test::TempRoot root;
+  RegistryKey software;
+  ASSERT_EQ(RegistryKey::Open("Software", KeyAccess::Full, true, software), 0u);
+  const pid_t pid = ::fork();
+  if (pid == 0) {
+    if (::setgroups(0, nullptr) != 0 || ::setgid(65534) != 0 || ::setuid(65534) != 0) ::_exit(99);
+    const bool unsaved = CheckServerCertificate("ts:3389", "aa:bb") == CertificateCheck::Unsaved &&
+                         CheckServerCertificate("ts:3389", "cc:dd") == CertificateCheck::Unsaved;
+    ::_exit(unsaved ? 0 : 1);
+  }
+  EXPECT_EQ(test::ChildExitCode(pid), 0) << "as nobody, each check is for its connection only";
+  EXPECT_EQ(CheckServerCertificate("ts:3389", "cc:dd"), CertificateCheck::Remembered)
+      << "nothing was stored";
 }
 
 }  // namespace
