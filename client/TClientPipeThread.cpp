@@ -16,9 +16,11 @@ TClientPipeThread::TClientPipeThread(int pipeIn, int pipeOut, PipeCommandTarget&
 TClientPipeThread::~TClientPipeThread() { Stop(); }
 
 void TClientPipeThread::Stop() {
-  stop_.Set();
+  RequestStop();
   if (thread_.joinable()) thread_.join();
 }
+
+void TClientPipeThread::RequestStop() { stop_.Set(); }
 
 void TClientPipeThread::Execute() {
   bool quit = false;

@@ -37,6 +37,8 @@ class TClientPipeThread {
   // called, and the target is not used once Stop has returned. A RunOnMain under way must
   // return by itself first. Safe to call more than once.
   void Stop();
+  // Stop without the join: the loop ends at its next step, writing no further reply.
+  void RequestStop();
 
   // The reply to one request (the command echoed, its result); `quit` is set by CMD_QUIT.
   static PipeMsg Serve(const PipeMsg& request, PipeCommandTarget& target, bool& quit);

@@ -224,7 +224,10 @@ uint32_t TTermWindow::RunOnMain(uint32_t command, uint32_t value) {
   return FMainCall.Run([this, command, value] { return RunCommand(command, value); }, E_FAIL);
 }
 
+// The thread is told to stop before its wait for this thread is cancelled: a command it never
+// ran gets no answer.
 void TTermWindow::StopPipeThread() {
+  if (FPipeThread) FPipeThread->RequestStop();
   FMainCall.Cancel();
   FPipeThread.reset();
 }
