@@ -253,9 +253,10 @@ TEST_F(InputServiceFaultTest, GarbageInAReadersRingIndicesHarmsNobodyElse) {
 TEST_F(InputServiceFaultTest, AServiceGoneForGoodIsALossAfterTheReopenWindow) {
   using Clock = std::chrono::steady_clock;
   Tool("plug keyboard k1");
+  // The open borrows the event, so the event outlives it.
+  Event arrived(Event::Reset::Manual);
   DeviceFile file;
   ASSERT_EQ(DeviceFile::Open(KeyboardOpenName("k1"), file), 0u);
-  Event arrived(Event::Reset::Manual);
   int32_t fd = arrived.Fd();
   uint32_t returned = 0;
   ASSERT_EQ(file.Control(IOCTL_INPDEV_SET_EVENT, &fd, sizeof fd, nullptr, 0, returned), 0u);
