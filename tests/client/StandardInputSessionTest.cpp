@@ -43,10 +43,10 @@ class StandardInputSessionTest : public test::ClientWindowFixture {
   }
 };
 
-// Budgets of a second: neither the connect wait nor a heartbeat may end a session without an
-// agent.
+// A connect budget well short of the log-on, room enough to connect on a loaded machine, and a
+// heartbeat of a second: neither may end a session without an agent.
 TEST_F(StandardInputSessionTest, WithoutAnAgentTheServerGetsTheInputAndTheCursorIsOurOwn) {
-  Start("--silent --logon-delay 2000 --pointer 200,150", 1000, 1000);
+  Start("--silent --logon-delay 6000 --pointer 200,150", 3000, 1000);
   WriteSetting("StandardInput", 1);
   PressCtrlAltDel();
   ASSERT_TRUE(test::RunEventsUntil([this] { return State() == CONNECTED; })) << State();
