@@ -6,6 +6,8 @@
 
 #include <utility>
 
+#include "tests/support/PointerPosition.h"
+
 namespace vorlix::test {
 
 // Drives the X server's XTest devices and reads the pointer, on a connection of its own to
@@ -31,18 +33,7 @@ class XTestDriver {
     XWarpPointer(display_, None, DefaultRootWindow(display_), 0, 0, 0, 0, x, y);
     XSync(display_, False);
   }
-  std::pair<int, int> Position() {
-    Window root = None;
-    Window child = None;
-    int x = 0;
-    int y = 0;
-    int windowX = 0;
-    int windowY = 0;
-    unsigned mask = 0;
-    XQueryPointer(display_, DefaultRootWindow(display_), &root, &child, &x, &y, &windowX, &windowY,
-                  &mask);
-    return {x, y};
-  }
+  std::pair<int, int> Position() { return PointerPosition(display_); }
   void Click(unsigned button) {
     XTestFakeButtonEvent(display_, button, True, CurrentTime);
     XTestFakeButtonEvent(display_, button, False, CurrentTime);

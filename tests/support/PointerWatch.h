@@ -11,6 +11,8 @@
 #include <X11/Xlib.h>
 #include <X11/extensions/XInput2.h>
 
+#include "tests/support/PointerPosition.h"
+
 namespace vorlix::test {
 
 // Sees the button presses on an X display, XTest's among them, on a connection of its own.
@@ -60,7 +62,7 @@ class PointerWatch {
         const bool pressed = cookie.evtype == XI_RawButtonPress &&
                              static_cast<const XIRawEvent*>(cookie.data)->detail == button;
         XFreeEventData(display_, &cookie);
-        if (pressed) return Position();
+        if (pressed) return PointerPosition(display_);
       }
       const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
           deadline - std::chrono::steady_clock::now());
@@ -71,19 +73,6 @@ class PointerWatch {
   }
 
  private:
-  std::pair<int, int> Position() {
-    Window root = None;
-    Window child = None;
-    int x = 0;
-    int y = 0;
-    int windowX = 0;
-    int windowY = 0;
-    unsigned mask = 0;
-    XQueryPointer(display_, DefaultRootWindow(display_), &root, &child, &x, &y, &windowX, &windowY,
-                  &mask);
-    return {x, y};
-  }
-
   Display* display_;
   int opcode_ = 0;
   bool selected_ = false;

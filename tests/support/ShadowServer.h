@@ -1,74 +1,16 @@
 #pragma once
 
-#include <netdb.h>
-#include <netinet/in.h>
-#include <sys/socket.h>
-#include <unistd.h>
-
 #include <chrono>
 #include <filesystem>
-#include <fstream>
 #include <optional>
-#include <sstream>
 #include <string>
-#include <thread>
 
+#include "tests/support/HeldLoopbackPort.h"
 #include "tests/support/LoopbackAddress.h"
+#include "tests/support/ServerStartup.h"
 #include "tests/support/ToolProcess.h"
 
 namespace vorlix::test {
-
-// A socket bound to a free loopback port that never listens, with SO_REUSEADDR. While it is
-// open the system gives that port to no one else (no bind to port 0, no outgoing connection),
-// yet a server that binds the port with SO_REUSEADDR, as FreeRDP's listener and xrdp do, can
-// listen on it. For servers that cannot pick a port of their own and tell it.
-inline int HoldLoopbackPort(int& port) {
-  const int holder = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-  const int on = 1;
-  ::setsockopt(holder, SOL_SOCKET, SO_REUSEADDR, &on, sizeof on);
-  sockaddr_in address{};
-  address.sin_family = AF_INET;
-  address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-  socklen_t size = sizeof address;
-  ::bind(holder, reinterpret_cast<sockaddr*>(&address), size);
-  ::getsockname(holder, reinterpret_cast<sockaddr*>(&address), &size);
-  port = ntohs(address.sin_port);
-  return holder;
-}
-
-// Whether something accepts connections on `address` ("127.0.0.1", "::1") and port now.
-inline bool AcceptsOn(const std::string& address, int port) {
-  addrinfo hints{};
-  hints.ai_flags = AI_NUMERICHOST | AI_NUMERICSERV;
-  hints.ai_socktype = SOCK_STREAM;
-  addrinfo* found = nullptr;
-  if (::getaddrinfo(address.c_str(), std::to_string(port).c_str(), &hints, &found) != 0) {
-    return false;
-  }
-  const int probe = ::socket(found->ai_family, SOCK_STREAM | SOCK_CLOEXEC, 0);
-  const bool accepted = ::connect(probe, found->ai_addr, found->ai_addrlen) == 0;
-  ::close(probe);
-  ::freeaddrinfo(found);
-  return accepted;
-}
-
-// Polls `ready` until it holds or the deadline passes; whether it held.
-template <typename Ready>
-bool WaitUntil(Ready ready, std::chrono::steady_clock::time_point deadline) {
-  while (!ready()) {
-    if (std::chrono::steady_clock::now() > deadline) return false;
-    std::this_thread::sleep_for(std::chrono::milliseconds(50));
-  }
-  return true;
-}
-
-// The whole text of a file; empty when it is missing.
-inline std::string FileText(const std::filesystem::path& path) {
-  std::ifstream in(path);
-  std::stringstream text;
-  text << in.rdbuf();
-  return text.str();
-}
 
 // FreeRDP's shadow server sharing an X display of its own, on a held loopback port: TLS only,
 // no authentication. The display is an Xvfb covered by one xterm that appends every line typed
@@ -81,7 +23,6 @@ class ShadowServer {
 
   explicit ShadowServer(const std::filesystem::path& folder) : typed_(folder / "typed.txt") {
     std::filesystem::create_directories(folder);
-    holder_ = HoldLoopbackPort(port_);
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
     // -displayfd: Xvfb takes the first free number itself and prints it once it serves.
     // -noreset: else the shadow server's first connection, closed at once, resets the server
@@ -113,7 +54,6 @@ class ShadowServer {
     }
     ok_ = true;
   }
-  ~ShadowServer() { ::close(holder_); }
   ShadowServer(const ShadowServer&) = delete;
   ShadowServer& operator=(const ShadowServer&) = delete;
 
@@ -129,8 +69,8 @@ class ShadowServer {
 
  private:
   std::filesystem::path typed_;
-  int port_ = 0;
-  int holder_ = -1;
+  HeldLoopbackPort held_{HeldLoopbackPort::Use::kForServer};
+  int port_ = held_.Port();
   std::string display_;
   std::string error_;
   bool ok_ = false;

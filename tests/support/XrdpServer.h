@@ -10,9 +10,10 @@
 #include <optional>
 #include <string>
 
+#include "tests/support/HeldLoopbackPort.h"
 #include "tests/support/LoopbackAddress.h"
 #include "tests/support/RunTool.h"
-#include "tests/support/ShadowServer.h"
+#include "tests/support/ServerStartup.h"
 #include "tests/support/ToolProcess.h"
 
 namespace vorlix::test {
@@ -31,8 +32,6 @@ class XrdpServer {
 
   explicit XrdpServer(const std::filesystem::path& folder) {
     std::filesystem::create_directories(folder);
-    holder_ = HoldLoopbackPort(port_);
-    sesmanHolder_ = HoldLoopbackPort(sesmanPort_);
     HoldDisplays();
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
     if (::geteuid() != 0) {
@@ -70,11 +69,7 @@ class XrdpServer {
     }
     ok_ = true;
   }
-  ~XrdpServer() {
-    ::close(holder_);
-    ::close(sesmanHolder_);
-    ::close(displays_);
-  }
+  ~XrdpServer() { ::close(displays_); }
   XrdpServer(const XrdpServer&) = delete;
   XrdpServer& operator=(const XrdpServer&) = delete;
 
@@ -194,10 +189,10 @@ wait
     }
   }
 
-  int port_ = 0;
-  int holder_ = -1;
-  int sesmanPort_ = 0;
-  int sesmanHolder_ = -1;
+  HeldLoopbackPort held_{HeldLoopbackPort::Use::kForServer};
+  int port_ = held_.Port();
+  HeldLoopbackPort sesmanHeld_{HeldLoopbackPort::Use::kForServer};
+  int sesmanPort_ = sesmanHeld_.Port();
   int displays_ = -1;
   int firstDisplay_ = 10;
   std::string error_;

@@ -8,6 +8,7 @@
 #include <chrono>
 #include <thread>
 
+#include "tests/support/PointerPosition.h"
 #include "tests/support/XServer.h"
 
 namespace vorlix::platform {
@@ -33,15 +34,11 @@ TEST(IdleInputTest, TheServersIdleTimeStartsAgainAndThePointerStays) {
   ASSERT_GE(IdleMs(), 1000u);
   Display* display = XOpenDisplay(nullptr);
   ASSERT_NE(display, nullptr);
-  Window root, child;
-  int x = 0, y = 0, wx = 0, wy = 0, x2 = 0, y2 = 0;
-  unsigned mask = 0;
-  XQueryPointer(display, DefaultRootWindow(display), &root, &child, &x, &y, &wx, &wy, &mask);
+  const auto before = test::PointerPosition(display);
 
   EXPECT_TRUE(InjectIdleInput());
   EXPECT_LT(IdleMs(), 500u);
-  XQueryPointer(display, DefaultRootWindow(display), &root, &child, &x2, &y2, &wx, &wy, &mask);
-  EXPECT_EQ(std::pair(x2, y2), std::pair(x, y)) << "nothing moved";
+  EXPECT_EQ(test::PointerPosition(display), before) << "nothing moved";
   XCloseDisplay(display);
 }
 

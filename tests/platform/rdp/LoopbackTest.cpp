@@ -14,7 +14,7 @@
 #include "tests/platform/rdp/EventLog.h"
 #include "tests/platform/rdp/TestBstr.h"
 #include "tests/support/EventLoop.h"
-#include "tests/support/RefusingLoopbackPort.h"
+#include "tests/support/HeldLoopbackPort.h"
 #include "tests/support/TempRoot.h"
 #include "tests/support/TestServer.h"
 
@@ -153,7 +153,7 @@ TEST_F(LoopbackTest, AServerSideEndGivesARemoteReasonADroppedSocketItsOwn) {
 }
 
 TEST_F(LoopbackTest, UnreachableServersGiveTheirReasons) {
-  const test::RefusingLoopbackPort closed;
+  const test::HeldLoopbackPort closed(test::HeldLoopbackPort::Use::kRefusing);
   ASSERT_NE(closed.Port(), 0);
   const std::string closedAddress = closed.Address();
   const struct {

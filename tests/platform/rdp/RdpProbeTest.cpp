@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "tests/support/RefusingLoopbackPort.h"
+#include "tests/support/HeldLoopbackPort.h"
 #include "tests/support/TempRoot.h"
 #include "tests/support/TestServer.h"
 
@@ -69,7 +69,7 @@ TEST(RdpProbeTest, PrintsTheConnectionAndTheAgentsAnswerToInput) {
 
 TEST(RdpProbeTest, AClosedPortGivesItsReasonAndAFailure) {
   const test::TempRoot root;
-  const test::RefusingLoopbackPort closed;
+  const test::HeldLoopbackPort closed(test::HeldLoopbackPort::Use::kRefusing);
   ASSERT_NE(closed.Port(), 0);
   EXPECT_EQ(Probe("--server " + closed.Address()),
             (std::vector<std::string>{
