@@ -10,6 +10,8 @@ struct InpDevInfo {
   int32_t Id = -1;       // assigned once per process from the registry's counter; never reused
   std::string Path;      // the device path: the device's identity, compared byte for byte
   bool Present = false;  // the interface was active at the last refresh
+  std::string Name;      // the product's name, or a virtual device's own name; may be empty
+  std::string Port;      // the USB port path, such as "2.1"; empty for a device on no USB port
 };
 
 }  // namespace vorlix
