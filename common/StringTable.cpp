@@ -29,6 +29,17 @@ constexpr Entry kTexts[] = {
     {45, "Your don't have secondary monitors attached to desktop"},
     {50, "Can't start clients"},
     {55, "Can't bind monitor with keyboard and mouse"},
+    {56,
+     "Can't store the bindings of %s in Software\\Brackenholt\\Vorlix\\Links.\nThe workplaces "
+     "use their new devices until Quillory ends; bind them again once the registry can be "
+     "written.\n"},
+    {57,
+     "The input service vorlixinputd is not running: no keyboard or mouse can be bound or "
+     "used.\nStart it with: systemctl start vorlixinputd.service\nQuillory takes the devices up "
+     "as soon as it runs."},
+    {58,
+     "The input service vorlixinputd does not let this user use keyboards and mice.\nAdd the "
+     "user to the group input (as root: usermod -aG input %s), then log on again."},
     {60,
      "Some client windows are connected to terminal server.\nClosing application will "
      "disconnect them.\nDo you really want to exit?"},
@@ -55,6 +66,7 @@ constexpr Entry kTexts[] = {
     {1001, "Keyboard"},
     {1002, "Mouse"},
     {1003, "State"},
+    {1004, "no input service"},
     {1010, "Setup Keyboard and Mouse"},
     {1011, "Cancel Keyboard and Mouse setup"},
     {1012, "Program Settings"},
@@ -143,6 +155,16 @@ const std::string& LoadStr(int id) {
                                         [](const Entry& entry, int key) { return entry.id < key; });
   if (found == std::end(kTexts) || found->id != id) return empty;
   return strings[static_cast<std::size_t>(found - std::begin(kTexts))];
+}
+
+std::string FormatText(const std::string& text, const std::string& argument) {
+  std::string out = text;
+  for (const char* mark : {"%s", "%d"}) {
+    if (const auto pos = out.find(mark); pos != std::string::npos) {
+      return out.replace(pos, 2, argument);
+    }
+  }
+  return out;
 }
 
 }  // namespace vorlix

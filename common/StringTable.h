@@ -8,4 +8,7 @@ namespace vorlix {
 // number has none. The reference stays valid for the life of the program.
 const std::string& LoadStr(int id);
 
+// The text with its first %s or %d replaced by `argument`.
+std::string FormatText(const std::string& text, const std::string& argument);
+
 }  // namespace vorlix

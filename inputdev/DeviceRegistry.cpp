@@ -90,7 +90,7 @@ void DeviceRegistry::Walk() {
     int index = IndexOfPath(found.path);
     if (index < 0) {
       index = static_cast<int>(devices_.size());
-      devices_.push_back({nextId_++, found.path, true});
+      devices_.push_back({nextId_++, found.path, true, {}, {}});
     }
     devices_[index].Present = found.active;
     if (found.active) ++active;

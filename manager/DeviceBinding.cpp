@@ -2,13 +2,16 @@
 
 #include <algorithm>
 #include <cctype>
+#include <optional>
 
 #include "common/PipeProtocol.h"
 #include "common/SettingsKeys.h"
+#include "common/StringTable.h"
 #include "inputdev/InputUnits.h"
 #include "manager/BindingSymbols.h"
 #include "manager/ClientSupervision.h"
 #include "manager/MonitorTable.h"
+#include "platform/registry/ERegistryException.h"
 #include "platform/registry/TRegistry.h"
 #include "platform/system/ErrorNumbers.h"
 
@@ -45,6 +48,12 @@ void SetMode(int32_t id, uint32_t mode) {
   if (device.OpenById(id) == 0) device.SetBindMode(mode);
 }
 
+// A device that did not open, failed or went away is no longer held.
+template <class Info>
+bool Held(const Info& device) {
+  return device.DevHandle != nullptr && device.DevHandle->IsOpen();
+}
+
 template <class Device>
 void TakeOver(Device& device, int32_t id) {
   if (device.OpenById(id) != 0) return;
@@ -64,6 +73,7 @@ DeviceBinding::DeviceBinding(std::vector<TMonitorInfo>& monitors, std::function<
 
 int32_t DeviceBinding::LoadLinks(uint32_t mode) {
   for (TMonitorInfo& monitor : monitors_) monitor.KbdId = monitor.MouId = -1;
+  kept_.clear();
   platform::TRegistry reg(platform::KeyAccess::Read);
   if (!reg.OpenKeyReadOnly(kLinksKey)) {
     refresh_();
@@ -74,45 +84,78 @@ int32_t DeviceBinding::LoadLinks(uint32_t mode) {
   bool stale = false;
   for (const std::string& name : names) {
     const int workplace = FindWorkplace(monitors_, name);
-    const std::string text = workplace >= 0 ? Trimmed(reg.ReadString(name)) : std::string();
+    const std::string stored = workplace >= 0 ? reg.ReadString(name) : std::string();
+    const std::string text = Trimmed(stored);
     if (text.find(' ') == std::string::npos) {
       stale = true;
       --valid;
       continue;
     }
-    ApplyStoredValue(workplace, text, mode);
+    if (!ApplyStoredValue(workplace, text, mode)) kept_[name] = stored;
   }
   reg.CloseKey();
   stale ? SaveLinks(false) : refresh_();
   return valid;
 }
 
-void DeviceBinding::ApplyStoredValue(int workplace, const std::string& text, uint32_t mode) {
+bool DeviceBinding::ApplyStoredValue(int workplace, const std::string& text, uint32_t mode) {
   const size_t space = text.find(' ');
+  const std::string keyboard = text.substr(0, space);
+  const std::string mouse = text.substr(space + 1, kMaxMousePath);
   TMonitorInfo& monitor = monitors_[static_cast<size_t>(workplace)];
-  monitor.KbdId = kbdMgr_.FindDeviceId(text.substr(0, space));
+  monitor.KbdId = kbdMgr_.FindDeviceId(keyboard);
   SetMode<TZephKbd>(monitor.KbdId, mode);
-  monitor.MouId = mouMgr_.FindDeviceId(text.substr(space + 1, kMaxMousePath));
+  monitor.MouId = mouMgr_.FindDeviceId(mouse);
   SetMode<TZephMou>(monitor.MouId, mode);
+  return (monitor.KbdId >= 0 || keyboard.empty()) && (monitor.MouId >= 0 || mouse.empty());
 }
 
 void DeviceBinding::SaveLinks(bool setModes) {
-  platform::TRegistry reg(platform::KeyAccess::Full);
-  reg.OpenKey(kLinksKey, true);
-  for (const TMonitorInfo& monitor : monitors_) {
-    if (monitor.KbdId == -1 && monitor.MouId == -1) {
-      reg.DeleteValue(monitor.DeviceName);
-      continue;
-    }
-    reg.WriteString(monitor.DeviceName,
-                    KeyboardPath(monitor.KbdId) + " " + MousePath(monitor.MouId));
-    if (setModes) {
+  if (setModes) {
+    for (const TMonitorInfo& monitor : monitors_) {
       SetMode<TZephKbd>(monitor.KbdId, kBindModeBound);
       SetMode<TZephMou>(monitor.MouId, kBindModeBound);
     }
   }
-  reg.CloseKey();
+  std::string unstored;
+  std::optional<platform::ERegistryException> failure;
+  {
+    platform::TRegistry reg(platform::KeyAccess::Full);
+    reg.OpenKey(kLinksKey, true);
+    for (const TMonitorInfo& monitor : monitors_) {
+      try {
+        StoreValue(reg, monitor);
+      } catch (const platform::ERegistryException& error) {
+        unstored += (unstored.empty() ? "" : ", ") + monitor.DeviceName;
+        if (!failure) failure = error;
+      }
+    }
+  }
   refresh_();
+  if (failure) {
+    throw platform::ERegistryException(FormatText(LoadStr(56), unstored) + failure->what(),
+                                       failure->Error());
+  }
+}
+
+// A workplace whose stored devices were not all present keeps its stored text as it was, so a
+// hub that is off when the manager starts or ends costs no binding.
+void DeviceBinding::StoreValue(const platform::TRegistry& reg, const TMonitorInfo& monitor) {
+  if (const auto kept = kept_.find(monitor.DeviceName); kept != kept_.end()) {
+    reg.WriteString(monitor.DeviceName, kept->second);
+  } else if (monitor.KbdId == -1 && monitor.MouId == -1) {
+    reg.DeleteValue(monitor.DeviceName);
+  } else {
+    reg.WriteString(monitor.DeviceName,
+                    KeyboardPath(monitor.KbdId) + " " + MousePath(monitor.MouId));
+  }
+}
+
+InpDevInfo DeviceBinding::Present(const std::vector<InpDevInfo>& list, int32_t id) {
+  for (const InpDevInfo& device : list) {
+    if (device.Id == id && device.Present) return device;
+  }
+  return {};
 }
 
 void DeviceBinding::SendToAll(uint32_t command, uint32_t value) {
@@ -121,6 +164,7 @@ void DeviceBinding::SendToAll(uint32_t command, uint32_t value) {
 
 void DeviceBinding::BeginBinding(bool noPS2Kbd, bool noPS2Mouse) {
   Binding = true;
+  kept_.clear();
   Keyboards.clear();
   Mice.clear();
   for (uint32_t w = 0; w < monitors_.size(); ++w) {
@@ -165,11 +209,14 @@ uint32_t DeviceBinding::ReadUnits(Device& device) {
 
 bool DeviceBinding::BindTimerTick() {
   for (TMouInfo& mouse : Mice) {
-    if (mouse.DevHandle && mouse.DevHandle->IsOpen()) ReadMouseButtons(mouse);
+    if (Held(mouse)) ReadMouseButtons(mouse);
   }
-  bool goOn = true;
-  for (size_t k = 0; k < Keyboards.size(); ++k) ReadKeys(k, goOn);
-  return goOn;
+  TickEnd end;
+  for (size_t k = 0; k < Keyboards.size(); ++k) ReadKeys(k, end);
+  // F10 wins over a mouse bound later in the same tick; a run whose keyboards are all gone
+  // cannot go on.
+  if (end.f10 || std::none_of(Keyboards.begin(), Keyboards.end(), Held<TKbdInfo>)) return false;
+  return end.goOn;
 }
 
 // Every workplace shows the buttons of every mouse, so the operator finds the one in front.
@@ -186,9 +233,9 @@ void DeviceBinding::ReadMouseButtons(TMouInfo& mouse) {
 
 // Presses and releases count alike: a symbol is typed when its key goes down or up. F10 and a
 // bound mouse end this keyboard's read and decide whether the run goes on.
-void DeviceBinding::ReadKeys(size_t k, bool& goOn) {
+void DeviceBinding::ReadKeys(size_t k, TickEnd& end) {
   TKbdInfo& keyboard = Keyboards[k];
-  while (keyboard.DevHandle && keyboard.DevHandle->IsOpen()) {
+  while (Held(keyboard)) {
     const uint32_t count = ReadUnits(*keyboard.DevHandle);
     if (count == 0) return;
     for (uint32_t i = 0; i < count; ++i) {
@@ -198,7 +245,7 @@ void DeviceBinding::ReadKeys(size_t k, bool& goOn) {
       if ((flags & KEYEVENTF_SCANCODE) != 0) {
         const auto scan = ReadField<uint16_t>(unit, kKeyScan);
         if (scan == kF10) {
-          goOn = false;
+          end.f10 = true;
           return;
         }
         if (scan == kBackspace) {
@@ -209,7 +256,7 @@ void DeviceBinding::ReadKeys(size_t k, bool& goOn) {
           keyboard.Typed = ScanCodeToSymbol(scan);
         }
       } else if (flags == 0 && ReadField<uint16_t>(unit, kKeyVk) == VK_PAUSE && BindMouse(k)) {
-        goOn = BindingGoesOn();
+        end.goOn = BindingGoesOn();
         return;
       }
     }
@@ -232,7 +279,7 @@ bool DeviceBinding::BindMouse(size_t k) {
       std::find_if(monitors_.begin(), monitors_.end(),
                    [&](const TMonitorInfo& monitor) { return monitor.KbdId == keyboard.Id; });
   const auto mouse = std::find_if(Mice.begin(), Mice.end(), [&](const TMouInfo& candidate) {
-    return candidate.Symbol == keyboard.Typed && candidate.DevHandle != nullptr;
+    return candidate.Symbol == keyboard.Typed && Held(candidate);
   });
   if (workplace == monitors_.end() || mouse == Mice.end()) return false;
   workplace->MouId = mouse->Id;
@@ -248,22 +295,29 @@ bool DeviceBinding::BindingGoesOn() const {
   const bool allBound = std::all_of(monitors_.begin(), monitors_.end(), [](const auto& monitor) {
     return monitor.KbdId != -1 && monitor.MouId != -1;
   });
-  const auto held = [](const auto& device) { return device.DevHandle != nullptr; };
-  if (allBound || std::none_of(Keyboards.begin(), Keyboards.end(), held)) return false;
-  return std::any_of(Mice.begin(), Mice.end(), held);
+  if (allBound || std::none_of(Keyboards.begin(), Keyboards.end(), Held<TKbdInfo>)) return false;
+  return std::any_of(Mice.begin(), Mice.end(), Held<TMouInfo>);
 }
 
+// The workplaces leave their selection screens with their new devices whatever the store says;
+// a store that failed is raised afterwards.
 void DeviceBinding::EndBinding() {
   Binding = false;
   for (TKbdInfo& keyboard : Keyboards) keyboard.DevHandle.reset();
   for (TMouInfo& mouse : Mice) mouse.DevHandle.reset();
-  SaveLinks(true);
+  std::optional<platform::ERegistryException> failure;
+  try {
+    SaveLinks(true);
+  } catch (const platform::ERegistryException& error) {
+    failure = error;
+  }
   SendToAll(CMD_HIDE_SELECTION, 0);
   for (uint32_t w = 0; w < monitors_.size(); ++w) {
     const TMonitorInfo& monitor = monitors_[w];
     ClientRequest(monitors_, w, CMD_SET_DEVICES, true, DevicesValue(monitor.KbdId, monitor.MouId));
     if (monitor.KbdId >= 0) ClientRequest(monitors_, w, CMD_PROMPT_LOGIN, true, 0);
   }
+  if (failure) throw *failure;
 }
 
 }  // namespace vorlix

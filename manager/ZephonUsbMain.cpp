@@ -4,6 +4,7 @@
 #include <unistd.h>
 
 #include <QCloseEvent>
+#include <QCoreApplication>
 #include <QHeaderView>
 #include <QShowEvent>
 #include <cstdio>
@@ -15,6 +16,7 @@
 #include "common/StringTable.h"
 #include "hooks/VorlixHooks.h"
 #include "manager/ClientSupervision.h"
+#include "manager/DeviceLabel.h"
 #include "manager/MonitorTable.h"
 #include "manager/Prgsetup.h"
 #include "manager/ToolImages.h"
@@ -65,17 +67,6 @@ std::string OwnFolder() {
   return folder.empty() ? std::string("./") : folder.string() + "/";
 }
 
-// Replaces the first %s or %d of a text with `argument`.
-std::string Format(const std::string& text, const std::string& argument) {
-  std::string out = text;
-  for (const char* mark : {"%s", "%d"}) {
-    if (const auto pos = out.find(mark); pos != std::string::npos) {
-      return out.replace(pos, 2, argument);
-    }
-  }
-  return out;
-}
-
 // Reads one integer setting; `missing` when the value is absent or unreadable.
 bool FlagSetting(const platform::TRegistry& reg, const char* name, bool missing) {
   try {
@@ -100,6 +91,9 @@ TZephUsbMain::TZephUsbMain() : ui_(std::make_unique<Ui::ZephUsbMain>()) {
   connect(ui_->BindInpBtn, &QToolButton::clicked, this, [this] { BindInpBtnClick(); });
   connect(ui_->SetupBtn, &QToolButton::clicked, this, [this] { SetupBtnClick(); });
   for (int col = 0; col < 4; ++col) ui_->DevGrid->setColumnWidth(col, kColumnWidths[col]);
+  // A long device name keeps its start and its port in a narrow column.
+  ui_->DevGrid->setWordWrap(false);
+  ui_->DevGrid->setTextElideMode(Qt::ElideMiddle);
   FormCreate();
   SetupForm = std::make_unique<TSetupForm>(this);
 }
@@ -107,7 +101,7 @@ TZephUsbMain::TZephUsbMain() : ui_(std::make_unique<Ui::ZephUsbMain>()) {
 TZephUsbMain::~TZephUsbMain() { FormDestroy(); }
 
 void TZephUsbMain::Fatal(int textId, const std::string& argument) {
-  MessageDlg(Format(LoadStr(textId), argument), MsgDlgType::mtError, platform::mbAbort);
+  MessageDlg(FormatText(LoadStr(textId), argument), MsgDlgType::mtError, platform::mbAbort);
   terminated_ = true;
 }
 
@@ -188,23 +182,48 @@ void TZephUsbMain::RemoveHooks() {
   }
 }
 
-// A registry error ends the operation that met it and is shown, as the forms' platform does.
 void TZephUsbMain::FormShow() {
   if (!FirstShow) return;
   if (NoHostName) SetupBtnClick();
+  ServiceReady = InputService.Check();
+  if (ServiceReady) {
+    RestoreBindings();
+  } else {
+    // The window stays, saying what is missing, until the service comes.
+    FirstShow = false;
+    RefreshDeviceColumns();
+  }
+  GridTimer.SetEnabled(true);
+}
+
+// A registry error ends the operation that met it and is shown, as the forms' platform does.
+void TZephUsbMain::RestoreBindings() {
+  BindingsRestored = true;
   try {
     if (binding_.LoadLinks(kBindModeBound) <= 0) {
       FirstShow = false;
-      GridTimer.SetEnabled(true);
       BindInpBtnClick();
       return;
     }
     ApplyStoredBindings();
+    // The next tick sends the window to the notification area.
+    FirstShow = true;
   } catch (const platform::ERegistryException& error) {
     platform::ShowException(error.what());
   }
-  // The first tick sends the window to the notification area.
-  GridTimer.SetEnabled(true);
+}
+
+// Each tick: a service that went away shows in the grid; one that came is taken up.
+void TZephUsbMain::WatchInputService() {
+  if (ServiceReady) {
+    if (InputService.StillListens()) return;
+    ServiceReady = false;
+    RefreshDeviceColumns();
+    return;
+  }
+  if (!InputService.Check()) return;
+  ServiceReady = true;
+  BindingsRestored ? RefreshDeviceColumns() : RestoreBindings();
 }
 
 void TZephUsbMain::SetupBtnClick() {
@@ -232,6 +251,9 @@ void TZephUsbMain::BindInpBtnClick() {
       EndBinding();
       return;
     }
+    // A run without the input service would show screens that react to nothing.
+    ServiceReady = InputService.Check(true);
+    if (!ServiceReady) return RefreshDeviceColumns();
     ui_->SetupBtn->setEnabled(false);
     binding_.BeginBinding(NoPS2Kbd, NoPS2Mouse);
     ui_->BindInpBtn->setToolTip(QString::fromStdString(LoadStr(1011)));
@@ -269,9 +291,19 @@ void TZephUsbMain::RefreshDeviceColumns() {
   for (size_t w = 0; w < Monitors.size(); ++w) {
     const int row = static_cast<int>(w) + 1;
     const TMonitorInfo& monitor = Monitors[w];
-    SetCell(2, row, monitor.KbdId >= 0 ? binding_.KeyboardPath(monitor.KbdId) : std::string());
-    SetCell(3, row, monitor.MouId >= 0 ? binding_.MousePath(monitor.MouId) : std::string());
+    if (!ServiceReady) {
+      SetCell(2, row, LoadStr(1004));
+      SetCell(3, row, LoadStr(1004));
+      continue;
+    }
+    SetDeviceCell(2, row, monitor.KbdId >= 0 ? binding_.Keyboard(monitor.KbdId) : InpDevInfo());
+    SetDeviceCell(3, row, monitor.MouId >= 0 ? binding_.Mouse(monitor.MouId) : InpDevInfo());
   }
+}
+
+// The name the operator knows the device by; its path, the stored identity, on hovering.
+void TZephUsbMain::SetDeviceCell(int col, int row, const InpDevInfo& device) {
+  SetCell(col, row, device.Id >= 0 ? DeviceLabel(device) : std::string(), device.Path);
 }
 
 bool TZephUsbMain::FormCloseQuery() {
@@ -305,6 +337,7 @@ void TZephUsbMain::changeEvent(QEvent* event) {
 
 void TZephUsbMain::GridTimerTimer() {
   GridTimer.SetEnabled(false);
+  WatchInputService();
   if (FirstShow) {
     FirstShow = false;
     TrayIcon->Minimize();
@@ -338,14 +371,19 @@ void TZephUsbMain::showEvent(QShowEvent* event) {
 }
 
 void TZephUsbMain::closeEvent(QCloseEvent* event) {
-  FormCloseQuery() ? event->accept() : event->ignore();
+  if (!FormCloseQuery()) return event->ignore();
+  event->accept();
+  QCoreApplication::quit();
 }
 
-void TZephUsbMain::SetCell(int col, int row, const std::string& text) {
+void TZephUsbMain::SetCell(int col, int row, const std::string& text, const std::string& tip) {
   const QTableWidgetItem* old =
       row == 0 ? ui_->DevGrid->horizontalHeaderItem(col) : ui_->DevGrid->item(row - 1, col);
-  if (old != nullptr && old->text().toStdString() == text) return;
+  if (old != nullptr && old->text().toStdString() == text && old->toolTip().toStdString() == tip) {
+    return;
+  }
   auto* item = new QTableWidgetItem(QString::fromStdString(text));
+  item->setToolTip(QString::fromStdString(tip));
   if (row == 0) {
     ui_->DevGrid->setHorizontalHeaderItem(col, item);
   } else {

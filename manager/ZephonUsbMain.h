@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "manager/DeviceBinding.h"
+#include "manager/InputServiceNotice.h"
 #include "manager/TMonitorInfo.h"
 #include "platform/display/HookTypes.h"
 #include "platform/display/Rect.h"
@@ -58,8 +59,12 @@ class TZephUsbMain : public QWidget {
   void InstallHooks();
   void RemoveHooks();
   // Cell (col, row) of the grid; row 0 is the header row, workplace w is row w + 1.
-  void SetCell(int col, int row, const std::string& text);
+  void SetCell(int col, int row, const std::string& text, const std::string& tip = {});
   void RefreshDeviceColumns();
+  void SetDeviceCell(int col, int row, const InpDevInfo& device);
+  // The stored bindings, once the input service serves us: applied, or a run when none.
+  void RestoreBindings();
+  void WatchInputService();
   void GridTimerTimer();
   // The state column of every workplace; true when any is busy (or does not answer).
   bool RefreshStates();
@@ -94,6 +99,11 @@ class TZephUsbMain : public QWidget {
   bool NoHostName = false;
   bool NoPS2Kbd = true;
   bool NoPS2Mouse = true;
+  InputServiceNotice InputService;
+  // The input service served us at the last look.
+  bool ServiceReady = false;
+  // LoadLinks has run, at the first show or when the service came.
+  bool BindingsRestored = false;
 
   // After Monitors, which it works on.
   DeviceBinding binding_{Monitors, [this] { RefreshDeviceColumns(); }};

@@ -35,6 +35,9 @@ int main(int argc, char** argv) {
     return 0;
   }
   QApplication::setApplicationName("Quillory");
+  // The window spends most of its life hidden in the tray: a message box closing then would be
+  // the last window closing. The manager ends only where closing was allowed.
+  QApplication::setQuitOnLastWindowClosed(false);
   vorlix::TZephUsbMain* mainWindow = nullptr;
   vorlix::platform::QuitOnTerminationSignal(
       [&mainWindow] { return mainWindow == nullptr || mainWindow->close(); });

@@ -84,6 +84,15 @@ int MessageDlg(const std::string& text, MsgDlgType type, uint32_t buttons) {
   return mrNone;
 }
 
+void ShowNotice(const std::string& text, MsgDlgType type) {
+  if (Logged(text, type, mbOK).first) return;
+  auto* box =
+      new QMessageBox(IconOf(type), QString(), QString::fromStdString(text), QMessageBox::Ok);
+  box->setAttribute(Qt::WA_DeleteOnClose);
+  box->setModal(false);
+  box->show();
+}
+
 void ShowException(const std::string& text) { MessageDlg(text, MsgDlgType::mtError, mbOK); }
 
 }  // namespace vorlix::platform

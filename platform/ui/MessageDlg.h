@@ -18,6 +18,10 @@ enum ModalResult : int { mrNone = 0, mrOk = 1, mrCancel = 2, mrAbort = 3, mrYes 
 // Shows the box modally and returns the button pressed (mrNone when closed otherwise).
 int MessageDlg(const std::string& text, MsgDlgType type, uint32_t buttons);
 
+// Shows the box without waiting for it (OK only), so that the program goes on meanwhile; it
+// goes away when closed. Logged like the others when the dialog log is set.
+void ShowNotice(const std::string& text, MsgDlgType type);
+
 // The application's standard error display: a stop icon, the text and OK.
 void ShowException(const std::string& text);
 
