@@ -2,11 +2,15 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <string>
 #include <vector>
 
 #include "manager/BindingSymbols.h"
+#include "platform/registry/ERegistryException.h"
+#include "platform/registry/RegistryNames.h"
 #include "platform/registry/TRegistry.h"
+#include "platform/system/MachinePaths.h"
 #include "tests/support/InputServiceFixture.h"
 
 namespace vorlix {
@@ -150,6 +154,91 @@ TEST_F(DeviceBindingTest, F10EndsTheRunAndWhatWasBoundIsStored) {
   binding_.EndBinding();
   EXPECT_EQ(Stored("DUMMY1"), "(none)");
   EXPECT_EQ(Stored("DUMMY2"), binding_.KeyboardPath(KeyboardId("k2")) + " ");
+}
+
+TEST_F(DeviceBindingTest, F10WinsOverAMouseBoundLaterInTheSameTick) {
+  binding_.BeginBinding(true, true);
+  Tool("type k2 1");
+  Key("k2", "0x1c");
+  ASSERT_TRUE(Tick());
+  // k1 is read before k2 in a tick.
+  Key("k1", "0x44");
+  Tool("type k2 " + MouseSymbolOf("m1"));
+  Tool("pause k2");
+  EXPECT_FALSE(Tick());
+  EXPECT_EQ(monitors_[1].MouId, MouseId("m1")) << "the bind of that tick still counts";
+}
+
+TEST_F(DeviceBindingTest, ARunWhoseKeyboardsAreAllGoneEnds) {
+  binding_.BeginBinding(true, true);
+  Tool("unplug k1");
+  EXPECT_TRUE(Tick()) << "k2 is still there";
+  Tool("unplug k2");
+  EXPECT_FALSE(Tick()) << "nobody is left to type";
+}
+
+// A hub that is off when the manager starts or ends costs no binding: the rewrite of the stored
+// bindings (here made by an unusable value) writes back what it could not resolve unchanged.
+TEST_F(DeviceBindingTest, StoredValuesOfAbsentDevicesSurviveStartAndClose) {
+  const std::string k1 = binding_.KeyboardPath(KeyboardId("k1"));
+  const std::string m1 = binding_.MousePath(MouseId("m1"));
+  const std::string stored = k1 + " " + m1;
+  const struct {
+    const char* name;
+    std::vector<std::string> unplugged;  // while the manager starts and ends
+  } cases[] = {
+      {"all present", {}},
+      {"keyboard unplugged", {"k1"}},
+      {"mouse unplugged", {"m1"}},
+      {"both unplugged", {"k1", "m1"}},
+  };
+  for (const auto& c : cases) {
+    {
+      platform::TRegistry reg;
+      ASSERT_TRUE(reg.OpenKey(kLinks, true));
+      reg.WriteString("DUMMY1", stored);
+      reg.WriteString("DUMMY2", "ONLYAKEYBOARD ");
+      reg.WriteString("ELSEWHERE", stored);
+    }
+    for (const std::string& device : c.unplugged) Tool("unplug " + device);
+    binding_.LoadLinks(kBindModeBound);
+    EXPECT_EQ(Stored("DUMMY1"), stored) << c.name << ": at start";
+    binding_.LoadLinks(kBindModeFree);
+    EXPECT_EQ(Stored("DUMMY1"), stored) << c.name << ": at close";
+    EXPECT_EQ(Stored("ELSEWHERE"), stored) << c.name << ": the monitor is absent";
+    EXPECT_EQ(Stored("DUMMY2"), "(none)") << c.name;
+    for (const std::string& device : c.unplugged) {
+      Tool(std::string("plug ") + (device[0] == 'k' ? "keyboard " : "mouse ") + device);
+    }
+  }
+}
+
+// A folder where DUMMY1's value file goes makes its write fail.
+TEST_F(DeviceBindingTest, AValueThatCannotBeStoredIsNamedAndTheOthersAreStored) {
+  binding_.BeginBinding(true, true);
+  Tool("type k1 0");
+  Key("k1", "0x1c");
+  Tool("type k2 1");
+  Key("k2", "0x1c");
+  ASSERT_TRUE(Tick());
+  {
+    platform::TRegistry reg;
+    ASSERT_TRUE(reg.OpenKey(kLinks, true));
+  }
+  std::filesystem::create_directory(std::filesystem::path(platform::RegistryRoot()) /
+                                    "Software/Brackenholt/Vorlix/Links" /
+                                    platform::registry_names::ValueFileName("DUMMY1"));
+  try {
+    binding_.EndBinding();
+    ADD_FAILURE() << "the failed store is raised";
+  } catch (const platform::ERegistryException& error) {
+    const std::string text = error.what();
+    EXPECT_NE(text.find("DUMMY1 in Software\\Brackenholt\\Vorlix\\Links"), std::string::npos)
+        << text;
+    EXPECT_EQ(text.find("DUMMY2"), std::string::npos) << text;
+  }
+  EXPECT_EQ(Stored("DUMMY2"), binding_.KeyboardPath(KeyboardId("k2")) + " ");
+  EXPECT_EQ(monitors_[0].KbdId, KeyboardId("k1")) << "the workplace keeps its keyboard";
 }
 
 TEST_F(DeviceBindingTest, StoredValuesAreRestoredAndTheUnusableOnesRewritten) {
