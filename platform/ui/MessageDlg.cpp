@@ -1,5 +1,6 @@
 #include "platform/ui/MessageDlg.h"
 
+#include <QApplication>
 #include <QMessageBox>
 #include <cstdlib>
 #include <fstream>
@@ -73,7 +74,8 @@ std::pair<bool, int> Logged(const std::string& text, MsgDlgType type, uint32_t b
 
 int MessageDlg(const std::string& text, MsgDlgType type, uint32_t buttons) {
   if (const auto [logged, answer] = Logged(text, type, buttons); logged) return answer;
-  QMessageBox box(IconOf(type), QString(), QString::fromStdString(text));
+  QMessageBox box(IconOf(type), QApplication::applicationDisplayName(),
+                  QString::fromStdString(text));
   for (const ButtonInfo& b : kButtons) {
     if (buttons & b.flag) box.addButton(b.qt);
   }

@@ -3,7 +3,8 @@
 #include <cstdint>
 #include <string>
 
-// Message boxes as the programs use them: the kind picks the icon, the buttons are a set.
+// Message boxes as the programs use them, captioned with the program's name: the kind picks the
+// icon, the buttons are a set.
 // GUI thread only. With VORLIX_DIALOG_LOG set to a file, no box is shown: each is appended to
 // that file as one line "KIND<TAB>BUTTONS<TAB>TEXT" (line feeds in TEXT written as \n) and
 // answered with its first button; tests and the demo read the file.

@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 #include <signal.h>
 
+#include <filesystem>
 #include <memory>
 #include <optional>
 #include <string>
@@ -15,6 +16,8 @@
 #include <vector>
 
 #include "manager/BindingSymbols.h"
+#include "platform/registry/RegistryNames.h"
+#include "platform/system/MachinePaths.h"
 #include "tests/support/ArrowOnScreen.h"
 #include "tests/support/InputServiceFixture.h"
 #include "tests/support/ListedDevices.h"
@@ -84,6 +87,11 @@ class BindingRun : public InputServiceFixture {
     value.erase(0, value.find_first_not_of(' '));
     return value.substr(0, value.find('\n'));
   }
+  void CtrlAltDel(const std::string& keyboard) {
+    Tool("key " + keyboard + " 0x1d");
+    Tool("key " + keyboard + " 0x38");
+    Tool("key " + keyboard + " 0x53 --e0");
+  }
   // The operator's keys at a workplace: its symbol and Enter, then a mouse's symbol and Pause.
   void Bind(const std::string& keyboard, const std::string& workplace, const std::string& mouse) {
     Tool("type " + keyboard + " " + workplace);
@@ -118,9 +126,7 @@ TEST_F(BindingRun, BindsAtTheWorkplacesStoresItAndARestartRestoresIt) {
 
   // Ctrl+Alt+Del on workplace 1's new keyboard connects it.
   EXPECT_TRUE(RunEventsUntil([&] {
-    Tool("key k1 0x1d");
-    Tool("key k1 0x38");
-    Tool("key k1 0x53 --e0");
+    CtrlAltDel("k1");
     return ShowsArrowAt(800 + 100, 80);
   })) << "workplace 1 shows its session";
 
@@ -133,6 +139,61 @@ TEST_F(BindingRun, BindsAtTheWorkplacesStoresItAndARestartRestoresIt) {
   EXPECT_EQ(SelectionScreens(), 0u) << "stored bindings: no run";
   EXPECT_EQ(Stored("DUMMY1"), PathOf("keyboard", "k1") + " " + PathOf("mouse", "m2"));
   EXPECT_EQ(seat_.DialogLines().size(), asked) << ::testing::PrintToString(seat_.DialogLines());
+}
+
+TEST_F(BindingRun, AStoreThatFailsStillGivesEveryWorkplaceItsDevicesAndSaysWhatWasNotStored) {
+  StartManager();
+  ASSERT_TRUE(RunEventsUntil([] { return SelectionScreens() == 2; }));
+  // A folder where DUMMY1's value file goes makes its write fail at the end of the run.
+  std::filesystem::create_directories(std::filesystem::path(platform::RegistryRoot()) /
+                                      "Software/Brackenholt/Vorlix/Links" /
+                                      platform::registry_names::ValueFileName("DUMMY1"));
+  Bind("k1", "0", "m2");
+  Bind("k2", "1", "m1");
+  ASSERT_TRUE(RunEventsUntil([] { return SelectionScreens() == 0; }))
+      << "both workplaces leave their selection screens";
+  ASSERT_TRUE(RunEventsUntil([&] { return !seat_.DialogLines().empty(); }));
+  EXPECT_EQ(seat_.DialogLines().front().rfind("Error\tOK\tCan't store the bindings of DUMMY1 in "
+                                              "Software\\Brackenholt\\Vorlix\\Links.",
+                                              0),
+            0u)
+      << seat_.DialogLines().front();
+  EXPECT_EQ(Stored("DUMMY2"), PathOf("keyboard", "k2") + " " + PathOf("mouse", "m1"));
+  EXPECT_TRUE(RunEventsUntil([&] {
+    CtrlAltDel("k1");
+    return ShowsArrowAt(800 + 100, 80);
+  })) << "workplace 1 has its keyboard";
+  EXPECT_TRUE(RunEventsUntil([&] {
+    CtrlAltDel("k2");
+    return ShowsArrowAt(1440 + 100, 80);
+  })) << "workplace 2 has its keyboard";
+}
+
+TEST_F(BindingRun, AManagerStartedBeforeTheInputServiceSaysSoAndTakesItUpWhenItComes) {
+  RunTool(std::string(BIN_DIR) +
+          "/vorlixreg add 'HKLM\\Software\\Brackenholt\\Vorlix\\Links' /v DUMMY1 /t REG_SZ /d '" +
+          PathOf("keyboard", "k1") + " " + PathOf("mouse", "m1") + "' /f");
+  StopService();
+  StartManager();
+  ASSERT_TRUE(RunEventsUntil([&] { return !seat_.DialogLines().empty(); }));
+  EXPECT_EQ(seat_.DialogLines().front().rfind(
+                "Warning\tOK\tThe input service vorlixinputd is not running", 0),
+            0u)
+      << seat_.DialogLines().front();
+  EXPECT_EQ(seat_.GridCell(1, 2), "no input service");
+  EXPECT_EQ(seat_.GridCell(2, 3), "no input service");
+
+  StartService();
+  for (const char* name : {"k1", "k2"}) Tool(std::string("plug keyboard ") + name);
+  for (const char* name : {"m1", "m2"}) Tool(std::string("plug mouse ") + name);
+  ASSERT_TRUE(RunEventsUntil([&] { return seat_.GridCell(1, 2) == "k1"; })) << seat_.GridCell(1, 2);
+  EXPECT_EQ(seat_.GridCell(1, 3), "m1");
+  EXPECT_EQ(SelectionScreens(), 0u) << "the stored binding applies: no run";
+  EXPECT_TRUE(RunEventsUntil([&] {
+    CtrlAltDel("k1");
+    return ShowsArrowAt(800 + 100, 80);
+  })) << "workplace 1 connects without a restart";
+  EXPECT_EQ(seat_.DialogLines().size(), 1u) << "said once";
 }
 
 }  // namespace

@@ -2,6 +2,7 @@
 
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
+#include <X11/extensions/XTest.h>
 #include <dirent.h>
 #include <signal.h>
 
@@ -68,6 +69,17 @@ std::vector<std::string> SeatHarness::GridLines() const {
   return ReadLines(root_.Path() / "grid.txt");
 }
 
+std::string SeatHarness::GridCell(size_t row, size_t col) const {
+  const auto lines = GridLines();
+  if (row >= lines.size()) return {};
+  std::istringstream cells(lines[row]);
+  std::string cell;
+  for (size_t i = 0; i <= col; ++i) {
+    if (!std::getline(cells, cell, '\t')) return {};
+  }
+  return cell;
+}
+
 void SeatHarness::SetRegistryValue(const std::string& name, const std::string& type,
                                    const std::string& data) {
   RunTool(std::string(BIN_DIR) + "/vorlixreg add 'HKLM\\Software\\Brackenholt\\Vorlix' /v " + name +
@@ -94,24 +106,47 @@ bool IsAlive(int pid) {
 
 namespace {
 
-// Calls `visit` with every mapped top-level window named `title`.
+int IgnoreXError(Display*, XErrorEvent*) { return 0; }
+
+// The window's title as window managers read it: _NET_WM_NAME, else WM_NAME.
+std::string WindowName(Display* display, Window window) {
+  Atom type = None;
+  int format = 0;
+  unsigned long items = 0, left = 0;
+  unsigned char* data = nullptr;
+  std::string name;
+  if (XGetWindowProperty(display, window, XInternAtom(display, "_NET_WM_NAME", False), 0, 256,
+                         False, XInternAtom(display, "UTF8_STRING", False), &type, &format, &items,
+                         &left, &data) == Success &&
+      data != nullptr) {
+    name.assign(reinterpret_cast<const char*>(data), items);
+  }
+  if (data != nullptr) XFree(data);
+  char* plain = nullptr;
+  if (name.empty() && XFetchName(display, window, &plain) && plain != nullptr) name = plain;
+  if (plain != nullptr) XFree(plain);
+  return name;
+}
+
+// Calls `visit` with every mapped top-level window named `title`. A window may go while it is
+// looked at (a message box closing): the error that brings is passed over.
 void ForEachMappedWindow(Display* display, const std::string& title,
                          const std::function<void(Window, const XWindowAttributes&)>& visit) {
+  const auto previous = XSetErrorHandler(IgnoreXError);
   Window root, parent, *children = nullptr;
   unsigned count = 0;
   XQueryTree(display, DefaultRootWindow(display), &root, &parent, &children, &count);
   for (unsigned i = 0; i < count; ++i) {
-    char* name = nullptr;
     XWindowAttributes attributes;
-    if (!XFetchName(display, children[i], &name) || name == nullptr) continue;
-    const bool match = title == name;
-    XFree(name);
-    if (match && XGetWindowAttributes(display, children[i], &attributes) &&
+    if (WindowName(display, children[i]) == title &&
+        XGetWindowAttributes(display, children[i], &attributes) &&
         attributes.map_state == IsViewable) {
       visit(children[i], attributes);
     }
   }
   if (children) XFree(children);
+  XSync(display, False);
+  XSetErrorHandler(previous);
 }
 
 }  // namespace
@@ -144,6 +179,33 @@ int CloseWindows(const std::string& title) {
   });
   XCloseDisplay(display);
   return asked;
+}
+
+bool AnswerWindow(const std::string& title, unsigned long keysym) {
+  Display* display = XOpenDisplay(nullptr);
+  if (display == nullptr) return false;
+  Window found = None;
+  ForEachMappedWindow(display, title, [&](Window window, const XWindowAttributes&) {
+    if (found == None) found = window;
+  });
+  if (found != None) {
+    XSetInputFocus(display, found, RevertToPointerRoot, CurrentTime);
+    XSync(display, False);
+    XEvent event{};
+    event.xkey.display = display;
+    event.xkey.window = found;
+    event.xkey.root = DefaultRootWindow(display);
+    event.xkey.time = CurrentTime;
+    event.xkey.same_screen = True;
+    event.xkey.keycode = XKeysymToKeycode(display, keysym);
+    for (const int type : {KeyPress, KeyRelease}) {
+      event.type = type;
+      XSendEvent(display, found, True, KeyPressMask | KeyReleaseMask, &event);
+    }
+    XSync(display, False);
+  }
+  XCloseDisplay(display);
+  return found != None;
 }
 
 std::vector<int> ChildrenRunning(int parent, const std::string& text) {

@@ -25,6 +25,8 @@ class SeatHarness {
 
   std::vector<std::string> DialogLines() const;
   std::vector<std::string> GridLines() const;
+  // One cell of the grid file (row 0 the header); empty when there is none.
+  std::string GridCell(size_t row, size_t col) const;
   void SetRegistryValue(const std::string& name, const std::string& type, const std::string& data);
 
   const TempRoot& Root() const { return root_; }
@@ -43,6 +45,11 @@ std::vector<platform::Rect> MappedWindows(const std::string& title);
 // Asks every mapped top-level window named `title` to close, as a window manager's close button
 // does (WM_DELETE_WINDOW); the number of windows asked.
 int CloseWindows(const std::string& title);
+
+// Gives the first mapped top-level window named `title` the keyboard focus and taps `keysym`
+// (an X keysym) on the XTest keyboard, as an operator answers a message box; false when no such
+// window is mapped.
+bool AnswerWindow(const std::string& title, unsigned long keysym);
 
 // The living children of `parent` whose command line holds `text`.
 std::vector<int> ChildrenRunning(int parent, const std::string& text);

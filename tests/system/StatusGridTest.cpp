@@ -5,6 +5,7 @@
 // Before Xlib, whose macros break Qt.
 #include "tests/support/EventLoop.h"
 
+#include <X11/keysym.h>
 #include <gtest/gtest.h>
 #include <signal.h>
 
@@ -65,7 +66,8 @@ class StatusGrid : public InputServiceFixture {
   void TearDown() override {
     if (manager_.IsValid()) {
       ::kill(manager_.Pid(), SIGTERM);
-      manager_.Wait(20000);
+      // A real question box left open would hold it.
+      if (manager_.Wait(20000) != 0) ::kill(manager_.Pid(), SIGKILL);
     }
     InputServiceFixture::TearDown();
     tray_.reset();
@@ -84,7 +86,17 @@ class StatusGrid : public InputServiceFixture {
     }
     return states;
   }
+  // The main window, or a message box: both bear the program's name.
   static bool WindowShown() { return !MappedWindows("Quillory").empty(); }
+  // The keyboard and mouse cells of every workplace.
+  std::vector<std::string> DeviceCells() const {
+    std::vector<std::string> cells;
+    for (size_t row = 1; row <= 3; ++row) {
+      cells.push_back(seat_.GridCell(row, 2));
+      cells.push_back(seat_.GridCell(row, 3));
+    }
+    return cells;
+  }
   static std::vector<unsigned long> Icon() {
     return ScreenSamples(kIconX - 8, kIconY - 8, 16, 16, 1);
   }
@@ -93,6 +105,14 @@ class StatusGrid : public InputServiceFixture {
     const auto before = Icon();
     std::this_thread::sleep_for(1300ms);
     return Icon() != before;
+  }
+  // Starts the manager and waits for its first tick, which sends the window to the tray.
+  void StartInTheTray() {
+    manager_ = seat_.Start("Quillory");
+    const std::vector<std::string> idle(3, "DISCONNECTED");
+    ASSERT_TRUE(RunEventsUntil([&] { return States() == idle; }))
+        << ::testing::PrintToString(States());
+    ASSERT_TRUE(RunEventsUntil([] { return !WindowShown(); }));
   }
   void CtrlAltDel(const std::string& keyboard) {
     Tool("key " + keyboard + " 0x1d");
@@ -163,6 +183,53 @@ TEST_F(StatusGrid, ADoubleClickOnTheTrayIconBringsTheWindowBack) {
   pointer.Click(1);
   pointer.Click(1);
   EXPECT_TRUE(RunEventsUntil(WindowShown));
+}
+
+// Real boxes, answered with keys as an operator answers them (the dialog log is off).
+TEST_F(StatusGrid, NoToTheCloseQuestionKeepsTheManagerItsClientsAndTheSession) {
+  ::unsetenv("VORLIX_DIALOG_LOG");
+  StartInTheTray();
+  CtrlAltDel("k1");
+  ASSERT_TRUE(RunEventsUntil([&] { return States().front() == "LOGGEDON"; }))
+      << ::testing::PrintToString(States());
+  const auto clients = ChildrenOf(manager_.Pid());
+  ASSERT_EQ(clients.size(), 3u);
+
+  ::kill(manager_.Pid(), SIGTERM);
+  ASSERT_TRUE(RunEventsUntil(WindowShown)) << "the question";
+  ASSERT_TRUE(AnswerWindow("Quillory", XK_Escape)) << "No";
+  ASSERT_TRUE(RunEventsUntil([] { return !WindowShown(); }));
+  // Asking again shows that the manager still serves; its clients and the session stayed.
+  ::kill(manager_.Pid(), SIGTERM);
+  ASSERT_TRUE(RunEventsUntil(WindowShown)) << "asked again";
+  for (const int pid : clients) EXPECT_TRUE(IsAlive(pid));
+  EXPECT_EQ(States().front(), "LOGGEDON");
+
+  ASSERT_TRUE(AnswerWindow("Quillory", XK_Return)) << "Yes";
+  EXPECT_EQ(manager_.Wait(20000), 0u);
+  manager_ = {};
+  for (const int pid : clients) {
+    EXPECT_TRUE(RunEventsUntil([pid] { return !IsAlive(pid); })) << pid;
+  }
+}
+
+TEST_F(StatusGrid, TheInputServiceGoingWhileTheWindowIsInTheTrayIsToldAndTakenUpWhenItComes) {
+  ::unsetenv("VORLIX_DIALOG_LOG");
+  StartInTheTray();
+  StopService();
+  ASSERT_TRUE(RunEventsUntil(WindowShown)) << "the word about the input service";
+  EXPECT_EQ(DeviceCells(), std::vector<std::string>(6, "no input service"));
+  ASSERT_TRUE(AnswerWindow("Quillory", XK_Escape)) << "closed";
+  ASSERT_TRUE(RunEventsUntil([] { return !WindowShown(); }));
+
+  StartService();
+  for (const char* n : {"1", "2"}) {
+    Tool(std::string("plug keyboard k") + n);
+    Tool(std::string("plug mouse m") + n);
+  }
+  const std::vector<std::string> named = {"k1", "m1", "k2", "m2", "", ""};
+  EXPECT_TRUE(RunEventsUntil([&] { return DeviceCells() == named; }))
+      << "the manager ran on: " << ::testing::PrintToString(DeviceCells());
 }
 
 }  // namespace
