@@ -207,7 +207,7 @@ class DeviceUseTest : public ::testing::Test {
  protected:
   void SetUp() override {
     ASSERT_EQ(registry_.Start(), 0u);
-    ASSERT_EQ(hub_.Plug(Kind::kKeyboard, "k1", false), 0u);
+    ASSERT_EQ(hub_.Plug(Kind::kKeyboard, "k1", false, {}), 0u);
     hub_.SetListener(&grabber_);
   }
 
@@ -262,15 +262,15 @@ TEST_F(DeviceUseTest, UnplugReleasesAndCloseAfterItAsksNothing) {
 // A bound device that goes away and comes back is bound again, and grabbed as it comes; one
 // that was free comes back free.
 TEST_F(DeviceUseTest, BoundDeviceComesBackBound) {
-  ASSERT_EQ(hub_.Plug(Kind::kKeyboard, "k2", false), 0u);
+  ASSERT_EQ(hub_.Plug(Kind::kKeyboard, "k2", false, {}), 0u);
   DeviceOpen open;
   ASSERT_EQ(Open(open), 0u);
   hub_.SetBound(open, true);
   hub_.Close(open);
   ASSERT_EQ(hub_.Unplug("k1"), 0u);
   ASSERT_EQ(hub_.Unplug("k2"), 0u);
-  ASSERT_EQ(hub_.Plug(Kind::kKeyboard, "k1", false), 0u);
-  ASSERT_EQ(hub_.Plug(Kind::kKeyboard, "k2", false), 0u);
+  ASSERT_EQ(hub_.Plug(Kind::kKeyboard, "k1", false, {}), 0u);
+  ASSERT_EQ(hub_.Plug(Kind::kKeyboard, "k2", false, {}), 0u);
   EXPECT_EQ(grabber_.calls, (Calls{"k1 grab", "k1 release", "k1 grab"}));
 
   DeviceOpen again;
