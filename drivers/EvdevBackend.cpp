@@ -103,7 +103,7 @@ EvdevNode EvdevBackend::Describe(const std::string& node, const evdev::EvdevDevi
   described.ps2 = !evdev::IsHid(caps);
   // A node sysfs does not know (a folder other than /dev/input) is described by the device.
   if (ReadSysfsInputNode(sysfs_, described.file, described.sysfs) != 0) {
-    described.sysfs = {device.Name(), device.Phys(), device.Uniq(), "", ""};
+    described.sysfs = {PrintableName(device.Name()), device.Phys(), device.Uniq(), "", ""};
   }
   return described;
 }

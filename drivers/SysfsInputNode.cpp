@@ -29,17 +29,6 @@ std::string ReadAttribute(const fs::path& file) {
   return text.substr(0, text.find('\n'));
 }
 
-// Printable ASCII only, without the blanks around it, cut to kMaxName.
-std::string PrintableName(std::string text) {
-  std::ranges::replace_if(
-      text, [](char c) { return c < ' ' || c > '~'; }, '_');
-  const size_t first = text.find_first_not_of(' ');
-  if (first == std::string::npos) return {};
-  text = text.substr(first, text.find_last_not_of(' ') - first + 1);
-  text.resize(std::min(text.size(), kMaxName));
-  return text;
-}
-
 bool IsEventNode(const std::string& file) {
   const std::string number = file.substr(std::min(file.size(), size_t{5}));
   return file.starts_with("event") && !number.empty() && number.size() <= 6 &&
@@ -81,6 +70,16 @@ void FindUsbDevice(const fs::path& input, const fs::path& root, SysfsInputNode& 
 }
 
 }  // namespace
+
+std::string PrintableName(std::string text) {
+  std::ranges::replace_if(
+      text, [](char c) { return c < ' ' || c > '~'; }, '_');
+  const size_t first = text.find_first_not_of(' ');
+  if (first == std::string::npos) return {};
+  text = text.substr(first, text.find_last_not_of(' ') - first + 1);
+  text.resize(std::min(text.size(), kMaxName));
+  return text;
+}
 
 int ReadSysfsInputNode(const std::string& root, const std::string& file, SysfsInputNode& out) {
   if (!IsEventNode(file)) return EINVAL;

@@ -14,6 +14,10 @@ struct SysfsInputNode {
   std::string usbPort;  // the USB port path on that bus, such as "2.1"
 };
 
+// A device's name as people may see it: printable ASCII without the blanks around it, at most
+// 64 characters.
+std::string PrintableName(std::string text);
+
 // Describes the event node `file` (such as "event3") from the sysfs tree at `root` ("/sys"):
 // the input device <root>/class/input/<file>/device leads to, and the USB device it belongs to,
 // the nearest folder above it with "busnum" and "devpath". 0, EINVAL for a file name that is no
