@@ -73,8 +73,8 @@ class Service {
     root_ = mkdtemp(folder);
     setenv("VORLIX_ROOT", root_.c_str(), 1);
     ok_ = service_.Start() == 0 &&
-          service_.Hub().Plug(DeviceKind::kKeyboard, "bench-kbd", false) == 0 &&
-          service_.Hub().Plug(DeviceKind::kMouse, "bench-mou", false) == 0;
+          service_.Hub().Plug(DeviceKind::kKeyboard, "bench-kbd", false, {}) == 0 &&
+          service_.Hub().Plug(DeviceKind::kMouse, "bench-mou", false, {}) == 0;
     service_.Watch(inject_.Fd(), [this] { Inject(); });
     thread_ = std::thread([this] { service_.Run(stop_.Fd()); });
   }

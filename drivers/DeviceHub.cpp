@@ -35,12 +35,14 @@ std::string DeviceHub::DevicePath(Kind kind, const std::string& name, bool ps2) 
   return std::string("\\\\?\\") + bus + "#vorlix&" + name + "#" + classGuid;
 }
 
-uint32_t DeviceHub::Plug(Kind kind, const std::string& name, bool ps2) {
+uint32_t DeviceHub::Plug(Kind kind, const std::string& name, bool ps2,
+                         const DeviceDescription& description) {
   if (!ValidName(name)) return ERROR_INVALID_NAME;
   if (devices_.contains(name)) return ERROR_ALREADY_EXISTS;
   const std::string path = DevicePath(kind, name, ps2);
   devices_.emplace(name, Device{kind, path});
   uint32_t r = registry_.SetActive(kind, path, true);
+  if (r == 0) r = registry_.Describe(kind, path, description);
   if (r == 0) r = Publish(kind);
   if (r != 0) {
     devices_.erase(name);  // a device the registry does not show is not served
@@ -68,6 +70,21 @@ uint32_t DeviceHub::Unplug(const std::string& name) {
   if (listener_ != nullptr && device.InUse()) listener_->UseChanged(name, false);
   if (const uint32_t r = registry_.SetActive(device.kind, device.path, false); r != 0) return r;
   return Publish(device.kind);
+}
+
+uint32_t DeviceHub::Describe(const std::string& name, const DeviceDescription& description) {
+  const auto found = devices_.find(name);
+  if (found == devices_.end()) return ERROR_FILE_NOT_FOUND;
+  const Device& device = found->second;
+  if (const uint32_t r = registry_.Describe(device.kind, device.path, description); r != 0) {
+    return r;
+  }
+  return Publish(device.kind);  // readers refresh on the change
+}
+
+bool DeviceHub::InUse(const std::string& name) const {
+  const auto found = devices_.find(name);
+  return found != devices_.end() && found->second.InUse();
 }
 
 uint32_t DeviceHub::Publish(Kind kind) {

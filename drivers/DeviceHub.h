@@ -5,6 +5,7 @@
 #include <set>
 #include <string>
 
+#include "drivers/DeviceDescription.h"
 #include "drivers/DeviceUseListener.h"
 #include "drivers/InterfaceRegistry.h"
 #include "platform/devices/RecordRing.h"
@@ -34,8 +35,10 @@ class DeviceHub {
   explicit DeviceHub(InterfaceRegistry& registry) : registry_(registry) {}
 
   // 123 for a bad name, 183 when a device of that name is present. A device that was bound when
-  // it went away comes back bound (and so in use).
-  uint32_t Plug(Kind kind, const std::string& name, bool ps2);
+  // it went away comes back bound (and so in use). Published with its description.
+  uint32_t Plug(Kind kind, const std::string& name, bool ps2, const DeviceDescription& description);
+  // Publishes a present device's description anew; 2 when no such device is present.
+  uint32_t Describe(const std::string& name, const DeviceDescription& description);
   // 2 when no such device is present. Its open reads 1167 once its ring is drained; a device in
   // use is no longer.
   uint32_t Unplug(const std::string& name);
@@ -47,6 +50,8 @@ class DeviceHub {
   void Close(DeviceOpen& open);
   // A bound device stays in use after its open closes, until an open sets it free again.
   void SetBound(const DeviceOpen& open, bool bound);
+  // Open or bound: its backend keeps it from the local desktop.
+  bool InUse(const std::string& name) const;
   // Null for none; the listener must outlive the hub or be withdrawn first.
   void SetListener(DeviceUseListener* listener) { listener_ = listener; }
 

@@ -2,20 +2,21 @@
 
 #include <sys/epoll.h>
 
+#include <algorithm>
 #include <array>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
+#include <utility>
+#include <vector>
 
-#include "drivers/EvdevDeviceName.h"
+#include "drivers/SysfsInputNode.h"
 #include "drivers/evdev/EvdevDeviceKind.h"
 
 namespace vorlix::drivers {
 
 namespace {
-
-using Kind = InterfaceRegistry::Kind;
 
 bool Watch(int epoll, int fd) {
   epoll_event event{};
@@ -26,7 +27,10 @@ bool Watch(int epoll, int fd) {
 
 }  // namespace
 
-EvdevBackend::EvdevBackend(DeviceHub& hub) : hub_(hub) { hub_.SetListener(this); }
+EvdevBackend::EvdevBackend(DeviceHub& hub, std::string sysfs)
+    : hub_(hub), sysfs_(std::move(sysfs)) {
+  hub_.SetListener(this);
+}
 
 EvdevBackend::~EvdevBackend() { hub_.SetListener(nullptr); }
 
@@ -39,10 +43,16 @@ int EvdevBackend::Start(const std::string& folder) {
     return 0;
   }
   Watch(epoll_.Get(), hotplug_.Fd());
+  // In the kernel's order, so that two devices sharing a port get their names as before.
+  std::vector<std::string> nodes;
   std::error_code ignored;
   for (const auto& entry : std::filesystem::directory_iterator(folder, ignored)) {
-    if (entry.path().filename().string().starts_with("event")) Add(entry.path().string());
+    if (entry.path().filename().string().starts_with("event")) nodes.push_back(entry.path());
   }
+  std::ranges::sort(nodes, [](const std::string& a, const std::string& b) {
+    return a.size() != b.size() ? a.size() < b.size() : a < b;
+  });
+  for (const std::string& node : nodes) Add(node);
   return 0;
 }
 
@@ -56,10 +66,9 @@ void EvdevBackend::OnReadable() {
           [this](const std::string& node, bool added) { added ? Add(node) : Remove(node); });
       continue;
     }
-    // An earlier event of this batch may have removed the device.
-    const auto served = served_.find(fd);
+    // An earlier event of this batch may have removed the node.
     const bool hungUp = (ready[i].events & (EPOLLHUP | EPOLLERR)) != 0;
-    if (served != served_.end() && !served->second->pump->Drain(hungUp)) Forget(served);
+    if (served_.contains(fd) && !groups_.Drain(fd, hungUp)) Forget(fd);
   }
 }
 
@@ -71,50 +80,60 @@ void EvdevBackend::Add(const std::string& node) {
   served->node = node;
   // Nodes we may not open yet (udev grants access a little later) come back as a change.
   if (served->device.Open(node) != 0) return;
-  const auto& caps = served->device.Capabilities();
-  const bool keyboard = evdev::IsKeyboard(caps);
-  const bool mouse = evdev::IsMouse(caps);
-  if (!keyboard && !mouse) return;
-  const std::string file = std::filesystem::path(node).filename();
-  const auto name = [&](Kind kind) {
-    return EvdevDeviceName(served->device.Phys(), served->device.Uniq(), file, kind);
-  };
+  const EvdevNode described = Describe(node, served->device);
+  if (!described.keyboard && !described.mouse) return;
   const int fd = served->device.Fd();
-  served->pump = std::make_unique<EvdevPump>(hub_, fd, keyboard ? name(Kind::kKeyboard) : "",
-                                             mouse ? name(Kind::kMouse) : "");
   if (!Watch(epoll_.Get(), fd)) return;
   // Served before it is plugged: a device bound before it went away is grabbed as it comes.
-  EvdevPump& pump = *served->pump;
-  const auto added = served_.emplace(fd, std::move(served)).first;
-  if (const uint32_t r = pump.Plug(!evdev::IsHid(caps)); r != 0) {
+  served_.emplace(fd, std::move(served));
+  if (const uint32_t r = groups_.Add(fd, described); r != 0) {
     std::fprintf(stderr, "vorlixinputd: cannot serve %s (error %u)\n", node.c_str(), r);
-    Forget(added);
+    Forget(fd);
+    return;
   }
+  SyncGrab(fd);  // it may have joined a device in use
+}
+
+EvdevNode EvdevBackend::Describe(const std::string& node, const evdev::EvdevDevice& device) const {
+  EvdevNode described;
+  described.file = std::filesystem::path(node).filename();
+  const auto& caps = device.Capabilities();
+  described.keyboard = evdev::IsKeyboard(caps);
+  described.mouse = evdev::IsMouse(caps);
+  described.ps2 = !evdev::IsHid(caps);
+  // A node sysfs does not know (a folder other than /dev/input) is described by the device.
+  if (ReadSysfsInputNode(sysfs_, described.file, described.sysfs) != 0) {
+    described.sysfs = {PrintableName(device.Name()), device.Phys(), device.Uniq(), "", ""};
+  }
+  return described;
 }
 
 void EvdevBackend::Remove(const std::string& node) {
-  for (auto served = served_.begin(); served != served_.end(); ++served) {
-    if (served->second->node != node) continue;
-    served->second->pump->Unplug();
-    Forget(served);
+  for (const auto& [fd, served] : served_) {
+    if (served->node != node) continue;
+    groups_.Remove(fd);
+    Forget(fd);
     return;
   }
 }
 
 // Closing the node drops a grab along with it.
-void EvdevBackend::Forget(std::map<int, std::unique_ptr<Served>>::iterator served) {
-  ::epoll_ctl(epoll_.Get(), EPOLL_CTL_DEL, served->first, nullptr);
-  served_.erase(served);
+void EvdevBackend::Forget(int fd) {
+  ::epoll_ctl(epoll_.Get(), EPOLL_CTL_DEL, fd, nullptr);
+  served_.erase(fd);
 }
 
-void EvdevBackend::UseChanged(const std::string& name, bool inUse) {
-  for (auto& [fd, served] : served_) {
-    if (!served->pump->Serves(name)) continue;
-    const bool wasGrabbed = served->users > 0;
-    served->users += inUse ? 1 : -1;
-    if (wasGrabbed != (served->users > 0)) served->device.SetGrabbed(!wasGrabbed);
-    return;
-  }
+void EvdevBackend::UseChanged(const std::string& name, bool) {
+  for (const int fd : groups_.NodesOf(name)) SyncGrab(fd);
+}
+
+void EvdevBackend::SyncGrab(int fd) {
+  const auto served = served_.find(fd);
+  if (served == served_.end()) return;
+  const bool wanted = groups_.InUse(fd);
+  if (served->second->grabbed == wanted) return;
+  served->second->grabbed = wanted;
+  served->second->device.SetGrabbed(wanted);
 }
 
 }  // namespace vorlix::drivers

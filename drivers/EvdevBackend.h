@@ -6,7 +6,7 @@
 
 #include "drivers/DeviceHub.h"
 #include "drivers/DeviceUseListener.h"
-#include "drivers/EvdevPump.h"
+#include "drivers/EvdevNodeGroups.h"
 #include "drivers/evdev/EvdevDevice.h"
 #include "drivers/evdev/EvdevHotplug.h"
 #include "platform/system/Handle.h"
@@ -14,11 +14,11 @@
 namespace vorlix::drivers {
 
 // Serves the keyboards and mice among the event nodes of a folder (/dev/input), following them
-// as they come and go. A device is grabbed while any of its halves is in use, so that the local
-// desktop does not see input meant for a workplace.
+// as they come and go, described by the sysfs tree at `sysfs` (/sys). A node is grabbed while a
+// device it feeds is in use, so that the local desktop does not see input meant for a workplace.
 class EvdevBackend : public DeviceUseListener {
  public:
-  explicit EvdevBackend(DeviceHub& hub);
+  EvdevBackend(DeviceHub& hub, std::string sysfs);
   ~EvdevBackend() override;
   EvdevBackend(const EvdevBackend&) = delete;
   EvdevBackend& operator=(const EvdevBackend&) = delete;
@@ -36,18 +36,21 @@ class EvdevBackend : public DeviceUseListener {
   struct Served {
     std::string node;
     evdev::EvdevDevice device;
-    std::unique_ptr<EvdevPump> pump;
-    int users = 0;
+    bool grabbed = false;
   };
 
   void Add(const std::string& node);
+  EvdevNode Describe(const std::string& node, const evdev::EvdevDevice& device) const;
   void Remove(const std::string& node);
-  void Forget(std::map<int, std::unique_ptr<Served>>::iterator served);
+  void Forget(int fd);
+  void SyncGrab(int fd);
 
   DeviceHub& hub_;
+  const std::string sysfs_;
   platform::Handle epoll_;
   evdev::EvdevHotplug hotplug_;
   std::map<int, std::unique_ptr<Served>> served_;  // by descriptor
+  EvdevNodeGroups groups_{hub_};
 };
 
 }  // namespace vorlix::drivers

@@ -18,15 +18,26 @@ std::string Identity(const std::string& phys, const std::string& uniq, const std
   return phys + "-" + uniq;
 }
 
+// Plain characters, cut to leave room for the kind's ending.
+std::string Finish(std::string name, InterfaceRegistry::Kind kind) {
+  const std::string suffix = kind == InterfaceRegistry::Kind::kMouse ? ".mouse" : ".kbd";
+  std::ranges::transform(name, name.begin(), Plain);
+  name.resize(std::min(name.size(), kMaxName - suffix.size()));
+  return name + suffix;
+}
+
 }  // namespace
 
 std::string EvdevDeviceName(const std::string& phys, const std::string& uniq,
                             const std::string& node, InterfaceRegistry::Kind kind) {
-  const std::string suffix = kind == InterfaceRegistry::Kind::kMouse ? ".mouse" : ".kbd";
-  std::string name = "evdev-" + Identity(phys, uniq, node);
-  std::ranges::transform(name, name.begin(), Plain);
-  name.resize(std::min(name.size(), kMaxName - suffix.size()));
-  return name + suffix;
+  return Finish("evdev-" + Identity(phys, uniq, node), kind);
+}
+
+std::string UsbDeviceName(const std::string& bus, const std::string& port, const std::string& extra,
+                          InterfaceRegistry::Kind kind) {
+  std::string name = "evdev-usb" + bus + "-" + port;
+  if (!extra.empty()) name += "-" + extra;
+  return Finish(name, kind);
 }
 
 }  // namespace vorlix::drivers

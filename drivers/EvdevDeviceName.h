@@ -17,4 +17,11 @@ namespace vorlix::drivers {
 std::string EvdevDeviceName(const std::string& phys, const std::string& uniq,
                             const std::string& node, InterfaceRegistry::Kind kind);
 
+// The hub name of one half of a device on a USB port: "evdev-usb" + bus + "-" + port, then "-"
+// and `extra` unless it is empty, made plain and cut as above, then the kind's ending. Whatever
+// device sits on the port gets it, so a keyboard replaced by another keeps its workplace; `extra`
+// tells apart devices that share a port at the same time.
+std::string UsbDeviceName(const std::string& bus, const std::string& port, const std::string& extra,
+                          InterfaceRegistry::Kind kind);
+
 }  // namespace vorlix::drivers

@@ -16,36 +16,14 @@ EvdevPump::EvdevPump(DeviceHub& hub, int fd, std::string keyboardName, std::stri
       keyboardName_(std::move(keyboardName)),
       mouseName_(std::move(mouseName)) {}
 
-uint32_t EvdevPump::Plug(bool ps2) {
-  if (!keyboardName_.empty()) {
-    if (const uint32_t r = hub_.Plug(Kind::kKeyboard, keyboardName_, ps2); r != 0) return r;
-  }
-  if (!mouseName_.empty()) {
-    if (const uint32_t r = hub_.Plug(Kind::kMouse, mouseName_, ps2); r != 0) {
-      if (!keyboardName_.empty()) hub_.Unplug(keyboardName_);
-      return r;
-    }
-  }
-  return 0;
-}
-
-void EvdevPump::Unplug() {
-  if (!keyboardName_.empty()) hub_.Unplug(keyboardName_);
-  if (!mouseName_.empty()) hub_.Unplug(mouseName_);
-}
-
 bool EvdevPump::Drain(bool hungUp) {
   std::array<input_event, kBatch> events;
   for (;;) {
     const ssize_t count = evdev::ReadInputEvents(fd_, events);
     if (count < 0) break;
     Translate(events.data(), static_cast<size_t>(count));
-    if (static_cast<size_t>(count) < kBatch) {
-      if (!hungUp) return true;
-      break;
-    }
+    if (static_cast<size_t>(count) < kBatch) return !hungUp;
   }
-  Unplug();
   return false;
 }
 

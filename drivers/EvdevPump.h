@@ -8,25 +8,20 @@
 
 namespace vorlix::drivers {
 
-// Moves the input events of one event device, read from a descriptor it does not own, into the
+// Moves the input events of one event node, read from a descriptor it does not own, into the
 // hub as the records of the device's keyboard half, mouse half, or both. A half with an empty
-// name is one the device does not have.
+// name is one the node does not have. The devices are plugged and unplugged by its owner.
 class EvdevPump {
  public:
   EvdevPump(DeviceHub& hub, int fd, std::string keyboardName, std::string mouseName);
 
-  // 0, or the hub's error for the first half it could not plug (the other is unplugged again).
-  uint32_t Plug(bool ps2);
-  void Unplug();
-
-  // Queues what is waiting on the descriptor. False once the device is gone, a read error or a
-  // hang-up with nothing left to read; its halves are unplugged then.
+  // Queues what is waiting on the descriptor. False once the node is gone: a read error, or a
+  // hang-up with nothing left to read.
   bool Drain(bool hungUp);
 
   int Fd() const { return fd_; }
-  bool Serves(const std::string& name) const {
-    return !name.empty() && (name == keyboardName_ || name == mouseName_);
-  }
+  const std::string& KeyboardName() const { return keyboardName_; }
+  const std::string& MouseName() const { return mouseName_; }
 
  private:
   // Reads at most this many events at a time; a full batch means more may be waiting.

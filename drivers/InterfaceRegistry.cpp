@@ -5,6 +5,7 @@
 
 #include "platform/devices/DeviceInterfaces.h"
 #include "platform/registry/RegistryKey.h"
+#include "platform/system/ErrorNumbers.h"
 
 namespace vorlix::drivers {
 
@@ -113,6 +114,21 @@ uint32_t InterfaceRegistry::SetActive(Kind kind, const std::string& path, bool a
   std::string stored;
   if (known && key.ReadString("DevicePath", stored) == 0) return 0;
   return key.WriteString("DevicePath", path);
+}
+
+uint32_t InterfaceRegistry::Describe(Kind kind, const std::string& path,
+                                     const DeviceDescription& description) {
+  RegistryKey key;
+  std::string keyPath;
+  if (!OpenRegistered(kind, path, key, keyPath)) return ERROR_FILE_NOT_FOUND;
+  std::string formerPaths;
+  for (const std::string& former : description.formerPaths) {
+    if (!formerPaths.empty()) formerPaths += platform::kFormerPathSeparator;
+    formerPaths += former;
+  }
+  if (const uint32_t r = key.WriteString("FriendlyName", description.name); r != 0) return r;
+  if (const uint32_t r = key.WriteString("UsbPort", description.port); r != 0) return r;
+  return key.WriteString("FormerPaths", formerPaths);
 }
 
 uint32_t InterfaceRegistry::RewriteEnum(Kind kind, const std::vector<std::string>& presentPaths) {

@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "drivers/DeviceDescription.h"
 #include "platform/devices/InputRecords.h"
 
 namespace vorlix::drivers {
@@ -20,6 +21,8 @@ class InterfaceRegistry {
   uint32_t Start();
   // Registers the path on its first appearance (next "Order" of its class).
   uint32_t SetActive(Kind kind, const std::string& path, bool active);
+  // Writes the description into a registered path's key, replacing the one it had.
+  uint32_t Describe(Kind kind, const std::string& path, const DeviceDescription& description);
   // "Count" and the values "0".."Count-1" holding the present paths.
   uint32_t RewriteEnum(Kind kind, const std::vector<std::string>& presentPaths);
 

@@ -22,10 +22,11 @@ T Field(const uint8_t* unit, uint32_t offset) {
   return value;
 }
 
+// Kind, id, present, path, name, port: tab-separated, the name may hold blanks.
 void PrintDevices(const char* kind, const std::vector<InpDevInfo>& devices) {
   for (const InpDevInfo& device : devices) {
-    std::printf("%s\t%" PRId32 "\t%d\t%s\n", kind, device.Id, device.Present ? 1 : 0,
-                device.Path.c_str());
+    std::printf("%s\t%" PRId32 "\t%d\t%s\t%s\t%s\n", kind, device.Id, device.Present ? 1 : 0,
+                device.Path.c_str(), device.Name.c_str(), device.Port.c_str());
   }
 }
 

@@ -1,5 +1,6 @@
 #include "inputdev/DeviceRegistry.h"
 
+#include <algorithm>
 #include <chrono>
 #include <thread>
 
@@ -90,9 +91,16 @@ void DeviceRegistry::Walk() {
     int index = IndexOfPath(found.path);
     if (index < 0) {
       index = static_cast<int>(devices_.size());
-      devices_.push_back({nextId_++, found.path, true, {}, {}});
+      devices_.emplace_back();
+      devices_.back().Id = nextId_++;
+      devices_.back().Path = found.path;
     }
-    devices_[index].Present = found.active;
+    InpDevInfo& device = devices_[index];
+    device.Present = found.active;
+    // The service describes a device anew each time it comes.
+    device.Name = found.name;
+    device.Port = found.port;
+    device.FormerPaths = found.formerPaths;
     if (found.active) ++active;
   }
   if (active > 0) {
@@ -131,7 +139,14 @@ int32_t DeviceRegistry::FindDeviceId(const std::string& path) {
   std::lock_guard guard(lock_);
   GetDeviceList();
   const int index = IndexOfPath(path);
-  return index >= 0 && devices_[index].Present ? devices_[index].Id : -1;
+  if (index >= 0 && devices_[index].Present) return devices_[index].Id;
+  // A binding stored by an earlier build names the device by a path it had then.
+  for (const InpDevInfo& device : devices_) {
+    if (device.Present && std::ranges::find(device.FormerPaths, path) != device.FormerPaths.end()) {
+      return device.Id;
+    }
+  }
+  return -1;
 }
 
 std::string DeviceRegistry::GetDevicePath(int32_t id) {

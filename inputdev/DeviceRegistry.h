@@ -43,7 +43,8 @@ class DeviceRegistry {
   uint8_t GetState();
   // A copy, refreshed first when a change was signalled or the last refresh was not dsReady.
   std::vector<InpDevInfo> GetDeviceList();
-  // The id of the present entry with exactly this path, else -1.
+  // The id of the present entry with exactly this path, else of a present entry that lists it
+  // among its former paths, else -1.
   int32_t FindDeviceId(const std::string& path);
   // The path of the present entry with this id, else empty.
   std::string GetDevicePath(int32_t id);

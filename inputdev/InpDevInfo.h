@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 namespace vorlix {
 
@@ -12,6 +13,7 @@ struct InpDevInfo {
   bool Present = false;  // the interface was active at the last refresh
   std::string Name;      // the product's name, or a virtual device's own name; may be empty
   std::string Port;      // the USB port path, such as "2.1"; empty for a device on no USB port
+  std::vector<std::string> FormerPaths;  // paths earlier builds gave the device; they still find it
 };
 
 }  // namespace vorlix

@@ -17,6 +17,18 @@ struct Entry {
   DeviceInterface interface;
 };
 
+std::vector<std::string> SplitPaths(const std::string& joined) {
+  std::vector<std::string> paths;
+  size_t start = 0;
+  while (start < joined.size()) {
+    size_t end = joined.find(kFormerPathSeparator, start);
+    if (end == std::string::npos) end = joined.size();
+    if (end > start) paths.push_back(joined.substr(start, end - start));
+    start = end + 1;
+  }
+  return paths;
+}
+
 // False for a key the service is still writing: it writes "DevicePath" last.
 bool ReadEntry(const RegistryKey& classKey, const std::string& name, Entry& out) {
   RegistryKey key;
@@ -28,6 +40,11 @@ bool ReadEntry(const RegistryKey& classKey, const std::string& name, Entry& out)
   key.ReadInteger("Order", out.order);
   key.ReadInteger("Active", active);
   out.interface.active = active == 1;
+  std::string formerPaths;
+  key.ReadString("FriendlyName", out.interface.name);
+  key.ReadString("UsbPort", out.interface.port);
+  key.ReadString("FormerPaths", formerPaths);
+  out.interface.formerPaths = SplitPaths(formerPaths);
   return key.ReadString("DevicePath", out.interface.path) == 0 && !out.interface.path.empty();
 }
 

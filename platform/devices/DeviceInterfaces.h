@@ -9,13 +9,21 @@
 // in the registry, under
 //   SYSTEM\CurrentControlSet\Control\DeviceClasses\<class GUID>\<escaped path>
 // with the values "DevicePath" (REG_SZ), "Active" (REG_DWORD, 1 while the device is present) and
-// "Order" (REG_DWORD, the registration sequence number); the walk lists them by Order.
+// "Order" (REG_DWORD, the registration sequence number); the walk lists them by Order. The
+// service describes a device with "FriendlyName" (its product's name), "UsbPort" (the port path,
+// such as "2.1") and "FormerPaths" (paths earlier builds gave it, separated by ';'), all REG_SZ;
+// an interface without them reads them as empty.
 namespace vorlix::platform {
 
 struct DeviceInterface {
   std::string path;  // the device path, the device's identity
   bool active = false;
+  std::string name;
+  std::string port;
+  std::vector<std::string> formerPaths;
 };
+
+inline constexpr char kFormerPathSeparator = ';';
 
 inline constexpr const char* kMouseClassGuid = "{E4366FAF-1092-444B-A35A-1ACF7D301FB1}";
 inline constexpr const char* kKeyboardClassGuid = "{CC2B81D0-0600-49EA-9D4B-4B53041BF9CE}";

@@ -36,15 +36,15 @@ class EvdevPumpTest : public ::testing::Test {
     writeEnd_ = platform::Handle(ends[1]);
   }
 
-  // Plugs a pump for the halves named and opens each through the hub.
+  // Plugs the halves named, opens each through the hub and sets a pump to feed them.
   void Serve(const std::string& keyboard, const std::string& mouse) {
     pump_.emplace(hub_, readEnd_.Get(), keyboard, mouse);
-    ASSERT_EQ(pump_->Plug(false), 0u);
     if (!keyboard.empty()) Open(Kind::kKeyboard, keyboard, keyboardOpen_);
     if (!mouse.empty()) Open(Kind::kMouse, mouse, mouseOpen_);
   }
 
   void Open(Kind kind, const std::string& name, DeviceOpen& open) {
+    ASSERT_EQ(hub_.Plug(kind, name, false, {}), 0u);
     ASSERT_EQ(hub_.Open(DeviceHub::DevicePath(kind, name, false) + "edo", open), 0u);
   }
 
@@ -141,31 +141,20 @@ TEST_F(EvdevPumpTest, DeviceWithBothHalvesFeedsEach) {
   EXPECT_EQ(moves[0].lastX, 2);
 }
 
-TEST_F(EvdevPumpTest, HangUpQueuesWhatIsLeftThenUnplugs) {
+TEST_F(EvdevPumpTest, HangUpQueuesWhatIsLeftThenEnds) {
   Serve("kbd", "");
   Send(Events({{EV_KEY, KEY_A, 1}, kSync}));
   writeEnd_.Reset();
   EXPECT_FALSE(pump_->Drain(true));
   EXPECT_EQ(Drained<RawKeyboardRecord>(keyboardOpen_).size(), 1u);
-  EXPECT_TRUE(keyboardOpen_.ring.IsDead());
-  EXPECT_EQ(hub_.Unplug("kbd"), 2u);
 }
 
-TEST_F(EvdevPumpTest, ReadErrorUnplugsBothHalves) {
+TEST_F(EvdevPumpTest, ReadErrorEnds) {
   Serve("combo.kbd", "combo.mouse");
   // Half an event is what no event node ever hands out.
   const char half[8] = {};
   ASSERT_EQ(::write(writeEnd_.Get(), half, sizeof half), 8);
   EXPECT_FALSE(pump_->Drain(false));
-  EXPECT_TRUE(keyboardOpen_.ring.IsDead());
-  EXPECT_TRUE(mouseOpen_.ring.IsDead());
-}
-
-TEST_F(EvdevPumpTest, SecondDeviceOfTheSameNameIsNotPlugged) {
-  Serve("kbd", "");
-  EvdevPump twin(hub_, readEnd_.Get(), "other.kbd", "kbd");
-  EXPECT_EQ(twin.Plug(false), 183u);
-  EXPECT_EQ(hub_.Unplug("other.kbd"), 2u);
 }
 
 struct NameCase {
@@ -194,6 +183,27 @@ TEST(EvdevDeviceNameTest, FollowsTheRule) {
   }
 }
 
+struct UsbNameCase {
+  const char* extra;
+  Kind kind;
+  std::string expected;
+};
+
+TEST(EvdevDeviceNameTest, UsbDevicesAreNamedByTheirPort) {
+  const std::string longSerial(80, 's');
+  const UsbNameCase cases[] = {
+      {"", Kind::kKeyboard, "evdev-usb2-2.1.4.kbd"},
+      {"", Kind::kMouse, "evdev-usb2-2.1.4.mouse"},
+      {"SN 12#", Kind::kKeyboard, "evdev-usb2-2.1.4-SN_12_.kbd"},
+      {longSerial.c_str(), Kind::kMouse, "evdev-usb2-2.1.4-" + std::string(41, 's') + ".mouse"},
+  };
+  for (const UsbNameCase& c : cases) {
+    const std::string name = UsbDeviceName("2", "2.1.4", c.extra, c.kind);
+    EXPECT_EQ(name, c.expected) << c.extra;
+    EXPECT_LE(name.size(), 64u);
+  }
+}
+
 // Records what the hub asks of the device's grab.
 class FakeGrabber : public DeviceUseListener {
  public:
@@ -207,7 +217,7 @@ class DeviceUseTest : public ::testing::Test {
  protected:
   void SetUp() override {
     ASSERT_EQ(registry_.Start(), 0u);
-    ASSERT_EQ(hub_.Plug(Kind::kKeyboard, "k1", false), 0u);
+    ASSERT_EQ(hub_.Plug(Kind::kKeyboard, "k1", false, {}), 0u);
     hub_.SetListener(&grabber_);
   }
 
@@ -262,15 +272,15 @@ TEST_F(DeviceUseTest, UnplugReleasesAndCloseAfterItAsksNothing) {
 // A bound device that goes away and comes back is bound again, and grabbed as it comes; one
 // that was free comes back free.
 TEST_F(DeviceUseTest, BoundDeviceComesBackBound) {
-  ASSERT_EQ(hub_.Plug(Kind::kKeyboard, "k2", false), 0u);
+  ASSERT_EQ(hub_.Plug(Kind::kKeyboard, "k2", false, {}), 0u);
   DeviceOpen open;
   ASSERT_EQ(Open(open), 0u);
   hub_.SetBound(open, true);
   hub_.Close(open);
   ASSERT_EQ(hub_.Unplug("k1"), 0u);
   ASSERT_EQ(hub_.Unplug("k2"), 0u);
-  ASSERT_EQ(hub_.Plug(Kind::kKeyboard, "k1", false), 0u);
-  ASSERT_EQ(hub_.Plug(Kind::kKeyboard, "k2", false), 0u);
+  ASSERT_EQ(hub_.Plug(Kind::kKeyboard, "k1", false, {}), 0u);
+  ASSERT_EQ(hub_.Plug(Kind::kKeyboard, "k2", false, {}), 0u);
   EXPECT_EQ(grabber_.calls, (Calls{"k1 grab", "k1 release", "k1 grab"}));
 
   DeviceOpen again;

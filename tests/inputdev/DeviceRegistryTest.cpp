@@ -2,6 +2,8 @@
 
 #include <string>
 
+#include "drivers/DeviceHub.h"
+#include "drivers/InterfaceRegistry.h"
 #include "inputdev/TZephKbd.h"
 #include "inputdev/TZephKbdMgr.h"
 #include "tests/inputdev/DeviceClasses.h"
@@ -66,6 +68,39 @@ TEST_F(DeviceRegistryTest, UnplugKeepsTheIdAndTheSamePathGetsItBack) {
   keyboards_.Publish(kC, true, 2);  // A in another port
   AwaitChange(keyboards);
   EXPECT_EQ(keyboards.FindDeviceId(kC), a + 2);
+}
+
+// The service publishes a device's name, port and former paths; a binding stored with a former
+// path finds the device while it is present, and the device is listed by its path of now.
+TEST_F(DeviceRegistryTest, DescriptionComesWithTheDeviceAndFormerPathsFindIt) {
+  keyboards_.InstallDriver();
+  keyboards_.Publish(kA, true, 0);  // published before devices were described
+  drivers::InterfaceRegistry registry;
+  ASSERT_EQ(registry.Start(), 0u);
+  drivers::DeviceHub hub(registry);
+  const std::string former =
+      "\\\\?\\HID#VID_0000&PID_0000#vorlix&evdev-usb-0000_00_14.0-2.1_input0-SN1.kbd#"
+      "{884b96c3-56ef-11d1-bc8c-00a0c91405dd}";
+  const std::string path = drivers::DeviceHub::DevicePath(DeviceKind::kKeyboard, "usb", false);
+  ASSERT_EQ(hub.Plug(DeviceKind::kKeyboard, "usb", false, {"Clicky Keyboard", "2.1", {former}}),
+            0u);
+
+  TZephKbdMgr keyboards;
+  const auto devices = keyboards.GetDeviceList();
+  ASSERT_EQ(devices.size(), 2u);
+  EXPECT_EQ(devices[0].Name, "");
+  EXPECT_EQ(devices[0].Port, "");
+  EXPECT_TRUE(devices[0].FormerPaths.empty());
+  EXPECT_EQ(devices[1].Path, path);
+  EXPECT_EQ(devices[1].Name, "Clicky Keyboard");
+  EXPECT_EQ(devices[1].Port, "2.1");
+  EXPECT_EQ(keyboards.FindDeviceId(former), devices[1].Id);
+  EXPECT_EQ(keyboards.FindDeviceId(path), devices[1].Id);
+  EXPECT_EQ(keyboards.GetDevicePath(devices[1].Id), path);
+
+  ASSERT_EQ(hub.Unplug("usb"), 0u);
+  AwaitChange(keyboards);
+  EXPECT_EQ(keyboards.FindDeviceId(former), -1) << "an absent device is found by no path";
 }
 
 TEST_F(DeviceRegistryTest, FindDeviceIdComparesExactly) {

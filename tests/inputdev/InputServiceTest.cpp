@@ -53,6 +53,15 @@ TEST_F(InputServiceTest, StatesFollowThePluggedDevices) {
   EXPECT_EQ(keyboards.GetState(), dsReady);
 }
 
+TEST_F(InputServiceTest, VirtualDeviceGoesByItsOwnNameOnNoPort) {
+  Tool("plug keyboard k1");
+  const auto devices = TZephKbdMgr().GetDeviceList();
+  ASSERT_EQ(devices.size(), 1u);
+  EXPECT_EQ(devices[0].Name, "k1");
+  EXPECT_EQ(devices[0].Port, "");
+  EXPECT_TRUE(devices[0].FormerPaths.empty());
+}
+
 TEST_F(InputServiceTest, UnpluggedDeviceKeepsItsIdAndOpensAgainWhenBack) {
   Tool("plug keyboard k1");
   Tool("plug keyboard k2");
