@@ -84,7 +84,7 @@ TEST(StringTable, StateNamesFollowStateValues) {
 TEST(StringTable, NumbersWithoutTextGiveEmptyText) {
   // Neighbours of real ids catch an off-by-one search; the disconnection and fatal-error
   // lookups add unchecked reasons and codes to their base.
-  for (int id : {INT_MIN, -1, 0, 9, 11, 161, 999, 1004, 1029, 8999, 9006, 9099, 9101, 10004, 10261,
+  for (int id : {INT_MIN, -1, 0, 9, 11, 161, 999, 1005, 1029, 8999, 9006, 9099, 9101, 10004, 10261,
                  13077, 13079, INT_MAX}) {
     EXPECT_EQ(LoadStr(id), "") << "id " << id;
   }

@@ -148,10 +148,15 @@ TEST_F(BindingRun, AStoreThatFailsStillGivesEveryWorkplaceItsDevicesAndSaysWhatW
   std::filesystem::create_directories(std::filesystem::path(platform::RegistryRoot()) /
                                       "Software/Brackenholt/Vorlix/Links" /
                                       platform::registry_names::ValueFileName("DUMMY1"));
-  Bind("k1", "0", "m2");
-  Bind("k2", "1", "m1");
-  ASSERT_TRUE(RunEventsUntil([] { return SelectionScreens() == 0; }))
-      << "both workplaces leave their selection screens";
+  // Keys typed before the run has taken the keyboards over are not seen: type again until seen.
+  ASSERT_TRUE(RunEventsUntil([&] {
+    Bind("k1", "0", "m2");
+    return SelectionScreens() == 1;
+  }));
+  ASSERT_TRUE(RunEventsUntil([&] {
+    Bind("k2", "1", "m1");
+    return SelectionScreens() == 0;
+  })) << "both workplaces leave their selection screens";
   ASSERT_TRUE(RunEventsUntil([&] { return !seat_.DialogLines().empty(); }));
   EXPECT_EQ(seat_.DialogLines().front().rfind("Error\tOK\tCan't store the bindings of DUMMY1 in "
                                               "Software\\Brackenholt\\Vorlix\\Links.",
@@ -180,8 +185,8 @@ TEST_F(BindingRun, AManagerStartedBeforeTheInputServiceSaysSoAndTakesItUpWhenItC
                 "Warning\tOK\tThe input service vorlixinputd is not running", 0),
             0u)
       << seat_.DialogLines().front();
+  EXPECT_TRUE(RunEventsUntil([&] { return seat_.GridCell(2, 3) == "no input service"; }));
   EXPECT_EQ(seat_.GridCell(1, 2), "no input service");
-  EXPECT_EQ(seat_.GridCell(2, 3), "no input service");
 
   StartService();
   for (const char* name : {"k1", "k2"}) Tool(std::string("plug keyboard ") + name);

@@ -9,6 +9,7 @@
 
 #include "tests/support/CaseName.h"
 #include "tests/support/EventLoop.h"
+#include "tests/support/InputServiceFixture.h"
 #include "tests/support/RunTool.h"
 #include "tests/support/XServer.h"
 #include "tests/system/SeatHarness.h"
@@ -26,7 +27,8 @@ std::vector<std::string> CommandLineOf(int pid) {
   return args;
 }
 
-class ThreeMonitors : public ::testing::Test {
+// The manager on a machine set up as usual, its input service running.
+class ThreeMonitors : public InputServiceFixture {
  protected:
   static void SetUpTestSuite() {
     server_ = std::make_unique<XServer>("1280x1024+0+0*,1280x1024+1280+0,1024x768+2560+0");
@@ -35,6 +37,7 @@ class ThreeMonitors : public ::testing::Test {
   void SetUp() override {
     ASSERT_TRUE(server_->Ok()) << server_->Error();
     server_->Use();
+    InputServiceFixture::SetUp();
     seat_.SetRegistryValue("TsHostName", "REG_SZ", "localhost");
     // Stored bindings (of devices not present), so that no binding run starts.
     for (const char* monitor : {"DUMMY1", "DUMMY2"}) {
