@@ -185,14 +185,18 @@ TEST_F(BindingRun, AManagerStartedBeforeTheInputServiceSaysSoAndTakesItUpWhenItC
                 "Warning\tOK\tThe input service vorlixinputd is not running", 0),
             0u)
       << seat_.DialogLines().front();
+  // Row 2's mouse is the last cell written.
   EXPECT_TRUE(RunEventsUntil([&] { return seat_.GridCell(2, 3) == "no input service"; }));
   EXPECT_EQ(seat_.GridCell(1, 2), "no input service");
 
   StartService();
   for (const char* name : {"k1", "k2"}) Tool(std::string("plug keyboard ") + name);
   for (const char* name : {"m1", "m2"}) Tool(std::string("plug mouse ") + name);
-  ASSERT_TRUE(RunEventsUntil([&] { return seat_.GridCell(1, 2) == "k1"; })) << seat_.GridCell(1, 2);
-  EXPECT_EQ(seat_.GridCell(1, 3), "m1");
+  // The cells are written one by one: wait for the whole row.
+  ASSERT_TRUE(RunEventsUntil([&] {
+    return seat_.GridCell(1, 2) == "k1" && seat_.GridCell(1, 3) == "m1";
+  })) << seat_.GridCell(1, 2)
+      << " / " << seat_.GridCell(1, 3);
   EXPECT_EQ(SelectionScreens(), 0u) << "the stored binding applies: no run";
   EXPECT_TRUE(RunEventsUntil([&] {
     CtrlAltDel("k1");

@@ -218,7 +218,10 @@ TEST_F(StatusGrid, TheInputServiceGoingWhileTheWindowIsInTheTrayIsToldAndTakenUp
   StartInTheTray();
   StopService();
   ASSERT_TRUE(RunEventsUntil(WindowShown)) << "the word about the input service";
-  EXPECT_EQ(DeviceCells(), std::vector<std::string>(6, "no input service"));
+  // The cells are written one by one after the word.
+  EXPECT_TRUE(RunEventsUntil([&] {
+    return DeviceCells() == std::vector<std::string>(6, "no input service");
+  })) << ::testing::PrintToString(DeviceCells());
   ASSERT_TRUE(AnswerWindow("Quillory", XK_Escape)) << "closed";
   ASSERT_TRUE(RunEventsUntil([] { return !WindowShown(); }));
 
