@@ -149,13 +149,15 @@ int32_t DeviceRegistry::FindDeviceId(const std::string& path) {
   return -1;
 }
 
-std::string DeviceRegistry::GetDevicePath(int32_t id) {
+InpDevInfo DeviceRegistry::GetDevice(int32_t id) {
   std::lock_guard guard(lock_);
   GetDeviceList();
   for (const InpDevInfo& device : devices_) {
-    if (device.Id == id && device.Present) return device.Path;
+    if (device.Id == id && device.Present) return device;
   }
   return {};
 }
+
+std::string DeviceRegistry::GetDevicePath(int32_t id) { return GetDevice(id).Path; }
 
 }  // namespace vorlix

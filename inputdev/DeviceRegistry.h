@@ -46,6 +46,8 @@ class DeviceRegistry {
   // The id of the present entry with exactly this path, else of a present entry that lists it
   // among its former paths, else -1.
   int32_t FindDeviceId(const std::string& path);
+  // The present entry with this id, else an empty entry (Id -1).
+  InpDevInfo GetDevice(int32_t id);
   // The path of the present entry with this id, else empty.
   std::string GetDevicePath(int32_t id);
 

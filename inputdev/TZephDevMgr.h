@@ -27,6 +27,8 @@ class TZephDevMgr {
   uint8_t GetState() const { return Registry().GetState(); }
   // -1 unless a present device has exactly this path.
   int32_t FindDeviceId(const std::string& path) const { return Registry().FindDeviceId(path); }
+  // An empty entry (Id -1) unless the id names a present device.
+  InpDevInfo GetDevice(int32_t id) const { return Registry().GetDevice(id); }
   // Empty unless the id names a present device.
   std::string GetDevicePath(int32_t id) const { return Registry().GetDevicePath(id); }
 

@@ -151,13 +151,6 @@ void DeviceBinding::StoreValue(const platform::TRegistry& reg, const TMonitorInf
   }
 }
 
-InpDevInfo DeviceBinding::Present(const std::vector<InpDevInfo>& list, int32_t id) {
-  for (const InpDevInfo& device : list) {
-    if (device.Id == id && device.Present) return device;
-  }
-  return {};
-}
-
 void DeviceBinding::SendToAll(uint32_t command, uint32_t value) {
   for (uint32_t w = 0; w < monitors_.size(); ++w) ClientRequest(monitors_, w, command, true, value);
 }

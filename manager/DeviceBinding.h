@@ -41,8 +41,8 @@ class DeviceBinding {
   std::string KeyboardPath(int32_t id) const { return kbdMgr_.GetDevicePath(id); }
   std::string MousePath(int32_t id) const { return mouMgr_.GetDevicePath(id); }
   // The present device with this id; an empty entry when there is none.
-  InpDevInfo Keyboard(int32_t id) const { return Present(kbdMgr_.GetDeviceList(), id); }
-  InpDevInfo Mouse(int32_t id) const { return Present(mouMgr_.GetDeviceList(), id); }
+  InpDevInfo Keyboard(int32_t id) const { return kbdMgr_.GetDevice(id); }
+  InpDevInfo Mouse(int32_t id) const { return mouMgr_.GetDevice(id); }
 
   // Starts a run: every workplace loses its devices and shows its selection screen, and every
   // present device (only HID ones where PS/2 ones are not used) is taken over.
@@ -69,7 +69,6 @@ class DeviceBinding {
     bool goOn = true;
   };
 
-  static InpDevInfo Present(const std::vector<InpDevInfo>& list, int32_t id);
   void SendToAll(uint32_t command, uint32_t value);
   void TakeKeyboards(bool noPS2);
   void TakeMice(bool noPS2);

@@ -296,8 +296,8 @@ void TZephUsbMain::RefreshDeviceColumns() {
       SetCell(3, row, LoadStr(1004));
       continue;
     }
-    SetDeviceCell(2, row, monitor.KbdId >= 0 ? binding_.Keyboard(monitor.KbdId) : InpDevInfo());
-    SetDeviceCell(3, row, monitor.MouId >= 0 ? binding_.Mouse(monitor.MouId) : InpDevInfo());
+    SetDeviceCell(2, row, binding_.Keyboard(monitor.KbdId));
+    SetDeviceCell(3, row, binding_.Mouse(monitor.MouId));
   }
 }
 
