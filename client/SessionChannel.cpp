@@ -35,6 +35,9 @@ void TTermWindow::HandleChannelMessage(std::string_view message) {
       int32_t session = 0;
       if (!PayloadField(message, 0, session)) return;
       if (StandardInputPath()) SwitchToAgent();
+      // An agent speaks only from a session that is logged on; some servers (xrdp with its
+      // Xorg sessions) never report the log-on itself.
+      if (FState == CONNECTED) FState = LOGGEDON;
       if (session == FSessionId) return;
       FSessionId = session;
       AttachDisplayWindow();

@@ -4,6 +4,7 @@
 #include <array>
 
 #include "platform/surface/Cursor.h"
+#include "platform/surface/PointerControl.h"
 #include "platform/surface/XErrorTrap.h"
 
 namespace vorlix::platform {
@@ -11,17 +12,6 @@ namespace {
 
 // The original platform's settings out of the box.
 constexpr std::array<int, 3> kClassicMouse = {6, 10, 1};
-constexpr int kMiddleSpeed = 10;
-// From this factor on X speeds the pointer up as much as the second doubling does.
-constexpr int kStrongAcceleration = 4;
-
-// X multiplies motion beyond `threshold` by numerator / denominator; the original platform
-// doubles it beyond threshold1 (level 1) and doubles it again beyond threshold2 (level 2).
-std::array<int, 3> MouseOf(int numerator, int denominator, int threshold) {
-  if (denominator <= 0 || numerator <= denominator) return {0, 0, 0};
-  const int level = numerator < kStrongAcceleration * denominator ? 1 : 2;
-  return {threshold, 2 * threshold, level};
-}
 
 std::array<int, 3> ServerMouse() {
   Display* display = XOpenDisplay(nullptr);
@@ -33,7 +23,7 @@ std::array<int, 3> ServerMouse() {
   XGetPointerControl(display, &numerator, &denominator, &threshold);
   XCloseDisplay(display);
   ReleaseErrorsOf(display);
-  return MouseOf(numerator, denominator, threshold);
+  return MouseOfPointerControl(numerator, denominator, threshold);
 }
 
 }  // namespace
@@ -48,7 +38,7 @@ BOOL SystemParametersInfoA(uint32_t action, uint32_t, void* value, uint32_t) {
     return 1;
   }
   if (action == SPI_GETMOUSESPEED) {
-    *static_cast<int*>(value) = kMiddleSpeed;
+    *static_cast<int*>(value) = kMiddlePointerSpeed;
     return 1;
   }
   return 0;

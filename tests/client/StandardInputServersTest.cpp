@@ -6,10 +6,9 @@
 
 #include "client/ConnectionState.h"
 #include "client/CursorDrawing.h"
-#include "tests/client/ClientWindowFixture.h"
+#include "tests/client/XrdpLogOnFixture.h"
 #include "tests/support/EventLoop.h"
 #include "tests/support/PointerWatch.h"
-#include "tests/support/ScreenSamples.h"
 #include "tests/support/ShadowServer.h"
 #include "tests/support/XrdpServer.h"
 
@@ -20,7 +19,7 @@ using namespace std::chrono_literals;
 
 // The terminal window with "StandardInput" on, against terminal servers nobody here wrote: they
 // have no agent of ours.
-class StandardInputServersTest : public test::ClientWindowFixture {
+class StandardInputServersTest : public test::XrdpLogOnFixture {
  protected:
   void Connect(const std::u16string& address) {
     StartAttempt(address, 1, 60000);
@@ -31,21 +30,12 @@ class StandardInputServersTest : public test::ClientWindowFixture {
     WriteSetting("StandardInput", standardInput);
     PressCtrlAltDel();
   }
-  void Press(const std::string& scanCode) {
-    Key(scanCode);
-    Key(scanCode + " --up");
-  }
   // The software cursor's position, when it shows.
   static std::optional<std::pair<int32_t, int32_t>> Cursor() {
     SoftCursor& cursor = CursorDrawing::Instance()->Cursor;
     const MutexLock lock(cursor.CursorLock);
     if (!cursor.Visible) return std::nullopt;
     return cursor.GetPosition();
-  }
-  // The colour at the workplace's top-left corner (the window starts at x = 800).
-  static unsigned long CornerColour() {
-    const auto samples = test::ScreenSamples(802, 2, 1, 1, 1);
-    return samples.empty() ? ~0ul : samples.front();
   }
 };
 
@@ -88,14 +78,8 @@ TEST_F(StandardInputServersTest, WithTheSettingOffTheShadowServersSessionRunsOut
 TEST_F(StandardInputServersTest, XrdpsLogOnScreenTakesTheUserAndPasswordTyped) {
   test::XrdpServer xrdp(root_.Path() / "xrdp");
   ASSERT_TRUE(xrdp.Ok()) << xrdp.Error();
-  Connect(xrdp.Address());
-  ASSERT_TRUE(test::RunEventsUntil(
-      [] { return CornerColour() == test::XrdpServer::kLogonBackground; }, 20s))
-      << "xrdp's log-on screen on the workplace's monitor";
-  Tool("type kbd " + test::XrdpServer::User());
-  Press("0x0f");  // Tab
-  Tool("type kbd " + test::XrdpServer::Password());
-  Press("0x1c");  // Return
+  ConnectToLogOnScreen(xrdp);
+  TypeUserAndPassword();
   EXPECT_TRUE(test::RunEventsUntil(
       [] { return CornerColour() != test::XrdpServer::kLogonBackground; }, 60s))
       << "the session's desktop replaces the log-on screen";

@@ -19,7 +19,9 @@
 namespace vorlix::test {
 
 // xrdp and its session manager on held loopback ports, TLS only, showing its log-on screen: a
-// log-on as User() starts an Xorg session (xorgxrdp) whose only program is a full-screen xterm.
+// log-on as User() starts an Xorg session (xorgxrdp) whose only program is a full-screen xterm
+// that appends every line typed into it to Typed(); given an agent, the session starts that
+// first, logging to AgentLog(). xrdp passes the "Vorlix" channel and no other.
 // Needs root: it creates that user when missing and runs both in mount and PID namespaces of
 // their own. In the mount namespace `folder`/sesman.ini stands in for /etc/xrdp/sesman.ini,
 // where xrdp looks up the session manager's port, and `folder`/run for /run/xrdp (pid files,
@@ -30,7 +32,8 @@ class XrdpServer {
   // The colour of the log-on screen around its dialog.
   static constexpr unsigned kLogonBackground = 0x2a5d8f;
 
-  explicit XrdpServer(const std::filesystem::path& folder) {
+  explicit XrdpServer(const std::filesystem::path& folder, const std::filesystem::path& agent = {})
+      : folder_(folder) {
     std::filesystem::create_directories(folder);
     HoldDisplays();
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
@@ -47,8 +50,7 @@ class XrdpServer {
     std::ofstream(folder / "xrdp.ini") << Filled(kXrdpIni, folder);
     std::ofstream(folder / "sesman.ini") << Filled(kSesmanIni, folder);
     std::ofstream(folder / "init.sh") << Filled(kInit, folder);
-    std::ofstream(folder / "session.sh") << "#!/bin/sh\nexec xterm -maximized +sb\n";
-    std::filesystem::permissions(folder / "session.sh", std::filesystem::perms(0755));
+    WriteSession(agent);
     std::filesystem::create_directory(folder / "run");
     // unshare --fork would hold SIGTERM back until its child ends: this shell passes it on.
     process_.emplace(
@@ -74,6 +76,19 @@ class XrdpServer {
   XrdpServer& operator=(const XrdpServer&) = delete;
 
   bool Ok() const { return ok_; }
+  std::string Typed() const { return FileText(folder_ / "typed"); }
+  std::string AgentLog() const { return FileText(folder_ / "agent.log"); }
+  // The X display of the session that runs, e.g. ":10"; empty while none runs.
+  std::string SessionDisplay() const {
+    for (int display = firstDisplay_; display < firstDisplay_ + kDisplays; ++display) {
+      if (std::filesystem::exists("/tmp/.X11-unix/X" + std::to_string(display))) {
+        return ":" + std::to_string(display);
+      }
+    }
+    return {};
+  }
+  // The session's X authority, for a connection of root's to SessionDisplay().
+  static std::string SessionAuthority() { return "/home/" + User() + "/.Xauthority"; }
   // What went wrong, with the logs.
   const std::string& Error() const { return error_; }
   int Port() const { return port_; }
@@ -114,6 +129,8 @@ password=ask
 ip=127.0.0.1
 port=-1
 code=20
+[Channels]
+vorlix=true
 )";
   static constexpr const char* kSesmanIni = R"([Globals]
 ListenAddress=127.0.0.1
@@ -155,6 +172,23 @@ trap 'kill -TERM -1; n=0
 wait
 )";
 
+  // The session's script, and the files that the session's user writes.
+  void WriteSession(const std::filesystem::path& agent) const {
+    std::string script = "#!/bin/sh\n";
+    if (!agent.empty()) {
+      std::filesystem::copy_file(agent, folder_ / "vorlix-agent",
+                                 std::filesystem::copy_options::overwrite_existing);
+      script += Filled("@DIR@/vorlix-agent 2>>@DIR@/agent.log &\n", folder_);
+    }
+    script += Filled("exec xterm -maximized +sb -e sh -c 'exec cat >>@DIR@/typed'\n", folder_);
+    std::ofstream(folder_ / "session.sh") << script;
+    std::filesystem::permissions(folder_ / "session.sh", std::filesystem::perms(0755));
+    for (const char* name : {"typed", "agent.log"}) {
+      std::ofstream(folder_ / name);
+      std::filesystem::permissions(folder_ / name, std::filesystem::perms(0666));
+    }
+  }
+
   // `text` with its @NAME@ fields filled in.
   std::string Filled(std::string text, const std::filesystem::path& folder) const {
     const std::pair<std::string, std::string> fields[] = {
@@ -189,6 +223,7 @@ wait
     }
   }
 
+  std::filesystem::path folder_;
   HeldLoopbackPort held_{HeldLoopbackPort::Use::kForServer};
   int port_ = held_.Port();
   HeldLoopbackPort sesmanHeld_{HeldLoopbackPort::Use::kForServer};

@@ -2,7 +2,8 @@
 
 #include <freerdp/channels/wtsvc.h>
 
-#include "tools/testserver/AgentMessages.h"
+#include "agent/AgentMessages.h"
+#include "platform/system/LittleEndian.h"
 
 namespace vorlix::testserver {
 
@@ -12,7 +13,23 @@ namespace {
 constexpr size_t kReadBufferSize = 64 * 1024;
 
 // Windows' defaults: mouse thresholds 6 and 10, acceleration 1, speed 10.
-constexpr std::initializer_list<uint32_t> kPointerSettings = {6, 10, 1, 10};
+constexpr agent::PointerSettings kPointerSettings = {6, 10, 1, 10};
+
+// The long malformed message: too long for any receiver to reassemble.
+constexpr uint16_t kLongMalformedLength = 2000;
+constexpr char kFiller = '\xEE';
+
+std::string Header(uint16_t length, uint16_t type) {
+  return platform::LittleEndianBytes(length) + platform::LittleEndianBytes(type);
+}
+
+// The broken message of --malformed: a header whose MsgLength no receiver may accept. It claims
+// to be a hello, so a receiver that takes it anyway shows a wrong session.
+std::string MalformedMessage(Malformed kind) {
+  if (kind == Malformed::kShort) return Header(2, chAgentHello);
+  return Header(kLongMalformedLength, chAgentHello) +
+         std::string(kLongMalformedLength - kChannelHeaderSize, kFiller);
+}
 
 }  // namespace
 
@@ -30,12 +47,12 @@ void SessionAgent::Start(Clock::time_point now) {
   // On its own, so the next delivery starts with a good header again.
   if (options_.malformed != Malformed::kNone) Write(MalformedMessage(options_.malformed));
   std::vector<std::string> greeting;
-  if (options_.hello) greeting.push_back(ChannelMessage(chAgentHello, Words({options_.session})));
-  greeting.push_back(ChannelMessage(chPointerSettings, Words(kPointerSettings)));
-  greeting.push_back(ChannelMessage(chSessionStatus, Words({options_.status})));
+  if (options_.hello) greeting.push_back(agent::Hello(options_.session));
+  greeting.push_back(agent::PointerSettingsMessage(kPointerSettings));
+  greeting.push_back(agent::SessionStatus(options_.status));
   if (const auto& cursor = options_.cursor) {
     input_.MoveTo(static_cast<int32_t>(cursor->x), static_cast<int32_t>(cursor->y));
-    greeting.push_back(CursorState({0, input_.X(), input_.Y()}, true, cursor->visible));
+    greeting.push_back(agent::CursorState({0, input_.X(), input_.Y()}, true, cursor->visible));
   }
   Send(greeting);
   running_ = true;
@@ -44,8 +61,8 @@ void SessionAgent::Start(Clock::time_point now) {
 }
 
 void SessionAgent::Tick(Clock::time_point now) {
-  if (keepAlive_.Due(now)) Send({ChannelMessage(chKeepAlive)});
-  if (query_.Due(now)) Send({ChannelMessage(chQuery)});
+  if (keepAlive_.Due(now)) Send({agent::ChannelMessage(chKeepAlive)});
+  if (query_.Due(now)) Send({agent::ChannelMessage(chQuery)});
 }
 
 std::optional<Clock::time_point> SessionAgent::NextDue() const {
@@ -65,7 +82,7 @@ void SessionAgent::OnMessage(std::string_view message) {
   // Like the real agent: nobody answers before log-on, or ever when silent.
   if (!running_) return;
   if (const auto cursor = input_.Apply(message)) {
-    Send({CursorState(*cursor, !answered_)});
+    Send({agent::CursorState(*cursor, !answered_)});
     answered_ = true;
   }
 }

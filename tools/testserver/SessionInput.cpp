@@ -34,22 +34,18 @@ uint32_t XButton(uint32_t mouseData) {
 
 }  // namespace
 
-std::optional<CursorPosition> SessionInput::Apply(std::string_view message) {
-  const auto input = ParseInput(message);
+std::optional<agent::CursorPosition> SessionInput::Apply(std::string_view message) {
+  const auto input = agent::ParseInput(message);
   if (!input) return std::nullopt;
   bool mouse = false;
-  for (size_t at = 0; at + kUnitSize <= input->units.size(); at += kUnitSize) {
-    const auto* unit = reinterpret_cast<const uint8_t*>(input->units.data() + at);
-    const auto type = ReadField<uint32_t>(unit, kUnitType);
-    if (type == kUnitTypeMouse) {
-      ApplyMouse(unit);
-      mouse = true;
-    } else if (type == kUnitTypeKeyboard) {
-      ApplyKey(unit);
-    }
-  }
+  agent::ForEachUnit(
+      *input, [this](const agent::KeyUnit& unit) { ApplyKey(unit); },
+      [&](const agent::MouseUnit& unit) {
+        ApplyMouse(unit);
+        mouse = true;
+      });
   if (!mouse) return std::nullopt;
-  return CursorPosition{input->sequence, x_, y_};
+  return agent::CursorPosition{input->sequence, x_, y_};
 }
 
 void SessionInput::MoveTo(int32_t x, int32_t y) {
@@ -57,15 +53,11 @@ void SessionInput::MoveTo(int32_t x, int32_t y) {
   y_ = y;
 }
 
-void SessionInput::ApplyMouse(const uint8_t* unit) {
-  const auto flags = ReadField<uint32_t>(unit, kMouseFlags);
-  const auto mouseData = ReadField<uint32_t>(unit, kMouseData);
-  if (flags & kPositionUnitFlags) {
-    MoveTo(ReadField<int32_t>(unit, kMouseDx), ReadField<int32_t>(unit, kMouseDy));
-  }
-  ApplyButtons(flags, mouseData);
-  if (flags & MOUSEEVENTF_WHEEL) {
-    wheel_ = static_cast<int32_t>(static_cast<uint32_t>(wheel_) + mouseData);
+void SessionInput::ApplyMouse(const agent::MouseUnit& unit) {
+  if (unit.flags & kPositionUnitFlags) MoveTo(unit.dx, unit.dy);
+  ApplyButtons(unit.flags, unit.mouseData);
+  if (unit.flags & MOUSEEVENTF_WHEEL) {
+    wheel_ = static_cast<int32_t>(static_cast<uint32_t>(wheel_) + unit.mouseData);
   }
 }
 
@@ -77,10 +69,9 @@ void SessionInput::ApplyButtons(uint32_t flags, uint32_t mouseData) {
   }
 }
 
-void SessionInput::ApplyKey(const uint8_t* unit) {
+void SessionInput::ApplyKey(const agent::KeyUnit& unit) {
   if (keys_.size() == kMaxKeys) keys_.pop_front();
-  keys_.push_back({ReadField<uint16_t>(unit, kKeyVk), ReadField<uint16_t>(unit, kKeyScan),
-                   ReadField<uint32_t>(unit, kKeyFlags)});
+  keys_.push_back({unit.vk, unit.scan, unit.flags});
 }
 
 }  // namespace vorlix::testserver

@@ -5,7 +5,7 @@
 #include <optional>
 #include <string_view>
 
-#include "tools/testserver/AgentMessages.h"
+#include "agent/AgentMessages.h"
 
 namespace vorlix::testserver {
 
@@ -32,7 +32,7 @@ class SessionInput {
   // Applies a chInput's units in order, skipping those of an unknown type. For one that held a
   // mouse unit, the cursor state that answers it; nothing for keyboard input, for any other
   // message and for a malformed chInput, which changes nothing.
-  std::optional<CursorPosition> Apply(std::string_view message);
+  std::optional<agent::CursorPosition> Apply(std::string_view message);
   void MoveTo(int32_t x, int32_t y);
 
   int32_t X() const { return x_; }
@@ -43,9 +43,9 @@ class SessionInput {
   const std::deque<Key>& Keys() const { return keys_; }
 
  private:
-  void ApplyMouse(const uint8_t* unit);
+  void ApplyMouse(const agent::MouseUnit& unit);
   void ApplyButtons(uint32_t flags, uint32_t mouseData);
-  void ApplyKey(const uint8_t* unit);
+  void ApplyKey(const agent::KeyUnit& unit);
 
   int32_t x_ = 0;
   int32_t y_ = 0;

@@ -175,23 +175,5 @@ TEST(SessionInputKeysTest, OnlyTheNewestKeysAreKept) {
   EXPECT_EQ(input.Keys().back(), (Key{0, 0x30, 0xA}));
 }
 
-struct WordCase {
-  CursorPosition position;
-  bool redraw;
-  bool visible;
-  Bytes message;
-};
-
-TEST(CursorStateTest, CarriesSequencePositionRedrawAndVisibility) {
-  const WordCase cases[] = {
-      {{5, 300, 200}, true, true, {12, 0, 203, 0, 5, 0, 0, 0, 0x2C, 0x81, 0xC8, 0x80}},
-      {{6, 0x7FFF, 0x7FFF}, false, false, {12, 0, 203, 0, 6, 0, 0, 0, 0xFF, 0x7F, 0xFF, 0x7F}},
-  };
-  for (const WordCase& c : cases) {
-    EXPECT_EQ(CursorState(c.position, c.redraw, c.visible),
-              std::string(c.message.begin(), c.message.end()));
-  }
-}
-
 }  // namespace
 }  // namespace vorlix::testserver

@@ -1,29 +1,20 @@
-#include "tools/testserver/AgentMessages.h"
+#include "agent/AgentMessages.h"
 
-#include "common/ChannelProtocol.h"
 #include "common/ChannelReassembler.h"
-#include "platform/devices/InputRecords.h"
 #include "platform/system/LittleEndian.h"
 
-namespace vorlix::testserver {
+namespace vorlix::agent {
 
 namespace {
 
 // chInput: header, u32 sequence number, then the input units.
 constexpr size_t kUnitsOffset = kChannelHeaderSize + 4;
 
-// The long malformed message: too long for any receiver to reassemble.
-constexpr uint16_t kLongMalformedLength = 2000;
-constexpr char kFiller = '\xEE';
-
-std::string Header(uint16_t length, uint16_t type) {
-  return platform::LittleEndianBytes(length) + platform::LittleEndianBytes(type);
-}
-
 }  // namespace
 
 std::string ChannelMessage(uint16_t type, std::string_view payload) {
-  return Header(static_cast<uint16_t>(kChannelHeaderSize + payload.size()), type) +
+  const auto length = static_cast<uint16_t>(kChannelHeaderSize + payload.size());
+  return platform::LittleEndianBytes(length) + platform::LittleEndianBytes(type) +
          std::string(payload);
 }
 
@@ -33,11 +24,22 @@ std::string Words(std::initializer_list<uint32_t> words) {
   return out;
 }
 
-std::string MalformedMessage(Malformed kind) {
-  // It claims to be a hello, so a receiver that takes it anyway shows a wrong session.
-  if (kind == Malformed::kShort) return Header(2, chAgentHello);
-  return Header(kLongMalformedLength, chAgentHello) +
-         std::string(kLongMalformedLength - kChannelHeaderSize, kFiller);
+std::string Hello(uint32_t session) { return ChannelMessage(chAgentHello, Words({session})); }
+
+std::string SessionStatus(uint32_t status) {
+  return ChannelMessage(chSessionStatus, Words({status}));
+}
+
+std::string PointerSettingsMessage(const PointerSettings& settings) {
+  std::string payload;
+  for (const int32_t value : settings) {
+    payload += platform::LittleEndianBytes(static_cast<uint32_t>(value));
+  }
+  return ChannelMessage(chPointerSettings, payload);
+}
+
+std::string KeyboardWord(uint16_t word) {
+  return ChannelMessage(chKeyboardWord, platform::LittleEndianBytes(word));
 }
 
 std::optional<InputMessage> ParseInput(std::string_view message) {
@@ -59,4 +61,4 @@ std::string CursorState(const CursorPosition& position, bool redraw, bool visibl
   return ChannelMessage(chCursorState, Words({position.sequence, word}));
 }
 
-}  // namespace vorlix::testserver
+}  // namespace vorlix::agent
