@@ -18,7 +18,8 @@ AgentChannel::AgentChannel(Session& session, std::vector<std::string> socketPath
 AgentChannel::Clock::time_point AgentChannel::NextDue() const {
   if (!IsOpen()) return openAt_;
   auto next = std::min(keepAliveAt_, lookAt_);
-  if (!heard_ && !hinted_) next = std::min(next, openedAt_ + timing_.silence);
+  if (!heard_) next = std::min(next, openedAt_ + timing_.answer);
+  if (!hinted_ && quietSince_) next = std::min(next, *quietSince_ + timing_.silence);
   return next;
 }
 
@@ -31,11 +32,15 @@ void AgentChannel::Tick(Clock::time_point now) {
     keepAliveAt_ = now + timing_.keepAlive;
     Send(ChannelMessage(chKeepAlive));
   }
-  if (!heard_ && !hinted_ && now >= openedAt_ + timing_.silence) {
+  if (!hinted_ && quietSince_ && now >= *quietSince_ + timing_.silence) {
     hinted_ = true;
     log_("nothing came back on channel \"" + std::string(kChannelName) +
          "\" since it opened: xrdp passes it only when xrdp.ini lists it under [Channels] "
          "(vorlix=true)");
+  }
+  if (!heard_ && now >= openedAt_ + timing_.answer) {
+    Lost(now);
+    return;
   }
   if (now >= lookAt_) Report(now);
   if (!IsOpen()) Lost(now);
@@ -47,6 +52,9 @@ void AgentChannel::Receive(Clock::time_point now) {
     if (n <= 0) break;
     if (!heard_) {
       heard_ = true;
+      // The channel is passed: the hint about xrdp.ini is not needed any more.
+      quietSince_.reset();
+      hinted_ = true;
       retry_ = timing_.firstRetry;
       Say("a client speaks on channel \"" + std::string(kChannelName) + "\"");
     }
@@ -86,6 +94,7 @@ void AgentChannel::TryOpen(Clock::time_point now) {
 void AgentChannel::Greet(Clock::time_point now) {
   heard_ = false;
   openedAt_ = now;
+  if (!hinted_ && !quietSince_) quietSince_ = now;
   keepAliveAt_ = now + timing_.keepAlive;
   lookAt_ = now + timing_.look;
   cursor_.reset();

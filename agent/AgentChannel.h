@@ -16,8 +16,9 @@
 namespace vorlix::agent {
 
 // The agent's end of the "Vorlix" channel of one session. It opens the channel through the
-// session's channel server and opens it again whenever it goes (a client that disconnects
-// leaves a stale channel behind, which the server drops at the next write), greets whoever
+// session's channel server and opens it again whenever it goes, or when nobody answers the
+// greeting (a client that disconnects leaves a stale channel behind, which takes writes and
+// never answers, or which the server drops at the next write), greets whoever
 // comes with hello, status, pointer settings, lamps and cursor, keeps the connection alive,
 // applies the input it is sent and reports the session's pointer and lamps when they change.
 // Single-threaded: the caller's loop waits on Fd() until NextDue().
@@ -31,8 +32,11 @@ class AgentChannel {
     // The wait before opening again doubles from the first to the last.
     std::chrono::milliseconds firstRetry{250};
     std::chrono::milliseconds lastRetry{2000};
-    // How long an open channel may stay without a word from the client before the log says
-    // that xrdp may be dropping it.
+    // How long a greeted client may take to answer the greeting's query before the channel
+    // counts as stale and is opened again.
+    std::chrono::milliseconds answer{3000};
+    // How long the channel may stay without a word from any client, however often it is opened
+    // again, before the log says that xrdp may be dropping it.
     std::chrono::milliseconds silence{10000};
     // How often the session's pointer and lamps are looked at.
     std::chrono::milliseconds look{50};
@@ -76,6 +80,8 @@ class AgentChannel {
   std::chrono::milliseconds retry_;
   // A client spoke on the channel since it opened.
   bool heard_ = false;
+  // Since when no client spoke, however often the channel opened; cleared for good once one did.
+  std::optional<Clock::time_point> quietSince_;
   bool hinted_ = false;
   std::string said_;
   // The sequence of the last mouse message carried out.

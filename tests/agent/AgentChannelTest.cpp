@@ -100,6 +100,7 @@ class AgentChannelTest : public ::testing::Test {
                         {.keepAlive = 1000ms,
                          .firstRetry = 250ms,
                          .lastRetry = 2000ms,
+                         .answer = 3000ms,
                          .silence = 10000ms,
                          .look = 50ms}};
   std::vector<std::string> greeting_;
@@ -192,15 +193,37 @@ TEST_F(AgentChannelTest, KeepsTheClientAliveAndReportsWhatChangesInTheSession) {
       << "nothing changed, so the next keep-alive is all there is";
 }
 
+// A client that disconnected leaves a channel behind that takes the greeting and never answers.
+TEST_F(AgentChannelTest, AGreetingNobodyAnswersOpensTheChannelAgainUntilAClientSpeaks) {
+  test::FakeChannelServer server(Path());
+  auto stale = OpenAndGreet(server, t0_);
+  ASSERT_NE(stale, nullptr);
+  channel_.Tick(t0_ + 2999ms);
+  ASSERT_TRUE(channel_.IsOpen());
+  channel_.Tick(t0_ + 3000ms);
+  EXPECT_FALSE(channel_.IsOpen()) << "no answer to the greeting's query in 3 s";
+  EXPECT_EQ(channel_.NextDue(), t0_ + 3250ms);
+
+  const auto client = OpenAndGreet(server, t0_ + 3250ms);
+  ASSERT_NE(client, nullptr);
+  EXPECT_EQ(greeting_.front(), Hello(11));
+  client->Send(ChannelMessage(chQueryReply, std::string(4, '\0')));
+  ReceiveOnce();
+  channel_.Tick(t0_ + 20000ms);
+  EXPECT_TRUE(channel_.IsOpen()) << "a client that answered keeps its channel";
+  EXPECT_EQ(log_, std::vector<std::string>{"a client speaks on channel \"Vorlix\""})
+      << "the channel is passed, so no word about xrdp.ini";
+}
+
 TEST_F(AgentChannelTest, AChannelThatStaysSilentIsSaidToNeedXrdpsChannelsLine) {
   test::FakeChannelServer server(Path());
-  const auto peer = OpenAndGreet(server, t0_);
-  ASSERT_NE(peer, nullptr);
-  channel_.Tick(t0_ + 9999ms);
-  EXPECT_TRUE(log_.empty());
-  channel_.Tick(t0_ + 10000ms);
-  channel_.Tick(t0_ + 20000ms);
-  ASSERT_EQ(log_.size(), 1u);
+  for (auto now = t0_; now < t0_ + 20000ms; now = channel_.NextDue()) {
+    channel_.Tick(now);
+    if (now < t0_ + 10000ms) {
+      EXPECT_TRUE(log_.empty()) << "at " << (now - t0_).count();
+    }
+  }
+  ASSERT_EQ(log_.size(), 1u) << "said once, however often the channel opened again";
   EXPECT_NE(log_[0].find("[Channels] (vorlix=true)"), std::string::npos) << log_[0];
 }
 

@@ -1,7 +1,10 @@
 // vorlix-xshot OUT.png: writes the whole X screen of DISPLAY (its root window) as a PNG.
+// vorlix-xshot --pixel X Y: prints the colour of one pixel of it as six hex digits (rrggbb).
 
 #include <QImage>
 #include <cstdio>
+#include <cstdlib>
+#include <cstring>
 #include <memory>
 
 // After Qt: Xlib defines macros (Status, None, Bool) that clash with Qt's names.
@@ -28,15 +31,26 @@ int Fail(const char* message) {
   return 1;
 }
 
+int PrintPixel(Display* display, int x, int y) {
+  const std::unique_ptr<XImage, ImageDestroyer> image(
+      XGetImage(display, DefaultRootWindow(display), x, y, 1, 1, AllPlanes, ZPixmap));
+  if (!image) return Fail("cannot read the pixel");
+  if (!IsRgb32(*image)) return Fail("the screen is not 24-bit TrueColor");
+  std::printf("%06lx\n", XGetPixel(image.get(), 0, 0) & 0xffffff);
+  return 0;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (argc != 2) {
-    std::fprintf(stderr, "usage: vorlix-xshot OUT.png\n");
+  const bool pixel = argc == 4 && std::strcmp(argv[1], "--pixel") == 0;
+  if (argc != 2 && !pixel) {
+    std::fprintf(stderr, "usage: vorlix-xshot OUT.png | vorlix-xshot --pixel X Y\n");
     return 2;
   }
   const std::unique_ptr<Display, DisplayCloser> display(XOpenDisplay(nullptr));
   if (!display) return Fail("cannot open the display");
+  if (pixel) return PrintPixel(display.get(), std::atoi(argv[2]), std::atoi(argv[3]));
   const int screen = DefaultScreen(display.get());
   const int width = DisplayWidth(display.get(), screen);
   const int height = DisplayHeight(display.get(), screen);
