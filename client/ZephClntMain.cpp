@@ -14,6 +14,8 @@
 #include "common/SettingsKeys.h"
 #include "common/StrToInt.h"
 #include "common/StringTable.h"
+#include "common/WorkplaceLayout.h"
+#include "platform/display/Monitors.h"
 #include "platform/rdp/ControlFactory.h"
 #include "platform/rdp/EOleSysError.h"
 #include "platform/registry/ERegistryException.h"
@@ -27,6 +29,15 @@ namespace vorlix {
 namespace {
 
 constexpr int32_t kDefaultTimeoutMs = 60000;
+
+// The device name of the monitor that the window covers: the workplace's name in the registry.
+std::string MonitorAt(const ClientArguments& at) {
+  const platform::Rect rect{at.Left, at.Top, at.Left + at.Width, at.Top + at.Height};
+  for (const platform::DisplayMonitor& monitor : platform::EnumerateDisplayMonitors()) {
+    if (monitor.rect == rect) return monitor.deviceName;
+  }
+  return {};
+}
 
 // The two signed 16-bit halves of CMD_SET_DEVICES' value: keyboard low, mouse high.
 int32_t LowId(uint32_t value) { return static_cast<int16_t>(value & 0xFFFF); }
@@ -129,6 +140,7 @@ void TTermWindow::FormCreate() {
 // The workplace number is checked by the parse and not needed here.
 void TTermWindow::ApplyArguments(const ClientArguments& parsed) {
   setGeometry(parsed.Left, parsed.Top, parsed.Width, parsed.Height);
+  FMonitorName = MonitorAt(parsed);
   if (CursorDrawing* drawing = CursorDrawing::Instance()) {
     drawing->Cursor.LimitX = width();
     drawing->Cursor.LimitY = height();
@@ -188,6 +200,10 @@ void TTermWindow::FormDestroy() {
 }
 
 void TTermWindow::ReadSettings() {
+  // An unknown layout leaves the console's: the grid tells the operator.
+  if (FAdvancedSettings) {
+    FAdvancedSettings->SetKeyboardLayoutString(WorkplaceLayout::Read(FMonitorName).ControlString());
+  }
   platform::TRegistry reg(platform::KeyAccess::Read);
   if (!reg.OpenKeyReadOnly(kSettingsKey)) return;
   try {

@@ -166,6 +166,8 @@ class TTermWindow : public QWidget, public PipeCommandTarget {
   ChannelReassembler FReassembly{[this](std::string_view m) { HandleChannelMessage(m); }};
   bool FAlive = true;
   std::string FHostName;
+  // The workplace's monitor, by which its own settings are stored.
+  std::string FMonitorName;
   int32_t FConnectTimeout = 0;
   int32_t FLostTimeout = 0;
   // "StandardInput": 1 lets a connection work without an agent until one speaks.

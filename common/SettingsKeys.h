@@ -2,8 +2,11 @@
 
 namespace vorlix {
 
-// The keys of the system below HKLM: its settings, and the bindings of devices to workplaces.
+// The keys of the system below HKLM: its settings, the bindings of devices to workplaces and the
+// workplaces' own settings.
 inline constexpr char kSettingsKey[] = "Software\\Brackenholt\\Vorlix";
 inline constexpr char kLinksKey[] = "Software\\Brackenholt\\Vorlix\\Links";
+// A keyboard layout per workplace, by monitor as in "Links".
+inline constexpr char kLayoutsKey[] = "Software\\Brackenholt\\Vorlix\\Layouts";
 
 }  // namespace vorlix

@@ -86,6 +86,7 @@ constexpr Entry kTexts[] = {
     {1060, "Fatal error is\n"},
     {1065, "Call Connect..."},
     {1070, "Press Ctrl-Alt-Del to login"},
+    {1080, "Keyboard layout \"%s\" is not known: the console's layout is used"},
 
     // 9000 + fatal-error code of the remote desktop control; 9000 itself prefixes unknown codes.
     {9000, "An unknown error has occurred.Code="},

@@ -21,6 +21,7 @@
 
 #include "platform/rdp/CertificateFingerprint.h"
 #include "platform/rdp/FreeRdpReasons.h"
+#include "platform/rdp/KeyboardLayouts.h"
 #include "platform/rdp/KnownServers.h"
 #include "platform/rdp/ServerAddress.h"
 #include "platform/surface/Cursor.h"
@@ -74,9 +75,18 @@ struct Setting {
 
 UINT32 DesktopSide(int requested) { return static_cast<UINT32>(std::clamp(requested, 200, 8192)); }
 
+// The layout that KeyboardLayoutString names, else the console's own, else US.
+UINT32 KeyboardLayoutFor(const RdpSettings& from) {
+  uint32_t layout = KeyboardLayoutOfText(Narrow(from.keyboardLayoutString));
+  if (layout == 0) layout = ConsoleKeyboardLayout();
+  return layout != 0 ? layout : kUsKeyboardLayout;
+}
+
 // No credentials are given: the server's own log-on screen shows. That needs TLS without NLA;
 // plain RDP security is off so that the server's certificate is always checked.
 std::vector<Setting> SettingsFor(const RdpSettings& from, const ServerAddress& address) {
+  const UINT32 layout = KeyboardLayoutFor(from);
+  const KeyboardType keyboard = KeyboardTypeOf(layout);
   return {
       {FreeRDP_ServerHostname, address.host},
       {FreeRDP_ServerPort, UINT32{address.port}},
@@ -95,6 +105,10 @@ std::vector<Setting> SettingsFor(const RdpSettings& from, const ServerAddress& a
       {FreeRDP_Fullscreen, from.fullScreen != 0},
       // FreeRDP passes the server's pointer moves on only with the mouse "grabbed".
       {FreeRDP_GrabMouse, true},
+      {FreeRDP_KeyboardLayout, layout},
+      {FreeRDP_KeyboardType, UINT32{keyboard.type}},
+      {FreeRDP_KeyboardSubType, UINT32{keyboard.subType}},
+      {FreeRDP_KeyboardFunctionKey, UINT32{keyboard.functionKeys}},
   };
 }
 

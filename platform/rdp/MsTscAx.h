@@ -46,6 +46,10 @@ class IMsTscAdvancedSettings {
   virtual int32_t ContainerHandledFullScreen() const = 0;
   virtual void SetDisableRdpdr(int32_t value) = 0;
   virtual int32_t DisableRdpdr() const = 0;
+  // The input locale announced to the server as "0x" and eight hexadecimal digits
+  // ("0x00000407"); empty (the default) for the console's own keyboard layout.
+  virtual void SetKeyboardLayoutString(const std::u16string& value) = 0;
+  virtual std::u16string KeyboardLayoutString() const = 0;
 
  protected:
   virtual ~IMsTscAdvancedSettings() = default;

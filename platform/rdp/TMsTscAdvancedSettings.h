@@ -23,6 +23,10 @@ class TMsTscAdvancedSettings : public IMsTscAdvancedSettings {
   int32_t ContainerHandledFullScreen() const override { return s_.containerHandledFullScreen; }
   void SetDisableRdpdr(int32_t value) override { s_.disableRdpdr = value; }
   int32_t DisableRdpdr() const override { return s_.disableRdpdr; }
+  void SetKeyboardLayoutString(const std::u16string& value) override {
+    s_.keyboardLayoutString = value;
+  }
+  std::u16string KeyboardLayoutString() const override { return s_.keyboardLayoutString; }
 
  private:
   RdpSettings& s_;

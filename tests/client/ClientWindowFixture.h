@@ -10,8 +10,10 @@
 
 #include "client/TClientMsgForm.h"
 #include "client/ZephClntMain.h"
+#include "common/SettingsKeys.h"
 #include "inputdev/TZephKbdMgr.h"
 #include "inputdev/TZephMouMgr.h"
+#include "platform/display/Monitors.h"
 #include "platform/rdp/ControlFactory.h"
 #include "platform/registry/RegistryKey.h"
 #include "tests/support/EventLoop.h"
@@ -37,6 +39,8 @@ int32_t PresentDeviceId(const Manager& manager) {
 // connecting to a test server through the real control.
 class ClientWindowFixture : public InputServiceFixture {
  protected:
+  static constexpr int kWindowLeft = 800;
+
   void SetUp() override {
     InputServiceFixture::SetUp();
     Tool("plug keyboard kbd");
@@ -66,6 +70,24 @@ class ClientWindowFixture : public InputServiceFixture {
     key.WriteInteger(name, value);
   }
 
+  // The monitor that the window covers, by which the workplace's own settings are stored.
+  static std::string Monitor() {
+    for (const platform::DisplayMonitor& monitor : platform::EnumerateDisplayMonitors()) {
+      if (monitor.rect.left == kWindowLeft) return monitor.deviceName;
+    }
+    return {};
+  }
+  // The workplace's "Layouts" value; null removes it.
+  static void StoreLayout(const char* text) {
+    platform::RegistryKey key;
+    ASSERT_EQ(platform::RegistryKey::Open(kLayoutsKey, platform::KeyAccess::Full, true, key), 0u);
+    if (text == nullptr) {
+      key.DeleteValue(Monitor());
+    } else {
+      ASSERT_EQ(key.WriteString(Monitor(), text), 0u);
+    }
+  }
+
   // Stores the settings for a server at `address` and shows the window.
   void ShowWindowFor(const std::u16string& address, uint32_t connectTimeout, uint32_t lostTimeout) {
     platform::RegistryKey key;
@@ -77,8 +99,9 @@ class ClientWindowFixture : public InputServiceFixture {
     key.WriteInteger("LostConnectionTimeOut", lostTimeout);
     kbdId_ = PresentDeviceId(keyboards_);
     mouId_ = PresentDeviceId(mice_);
-    window_.emplace(std::vector<std::string>{"1", "0", "800", "480", "640", "-1", "-1",
-                                             std::to_string(kbdId_), std::to_string(mouId_)});
+    window_.emplace(std::vector<std::string>{"1", "0", std::to_string(kWindowLeft), "480", "640",
+                                             "-1", "-1", std::to_string(kbdId_),
+                                             std::to_string(mouId_)});
     window_->SetMessageForm(&msgForm_);
     platform::TMsTscAx& control = *window_->Control();
     control.OnDisconnected = [this, handler = control.OnDisconnected](int32_t reason) {

@@ -109,5 +109,36 @@ TEST_F(XrdpAgentTest, AReconnectedWorkplaceFindsItsSessionAndTheAgentAgain) {
   TypeIntoTheSession("again");
 }
 
+// xrdp gives a new session the keyboard layout that the workplace announced; the agent presses
+// keys by their place, so the session's layout decides the letter.
+struct LayoutCase {
+  const char* stored;  // null: none, the console's ("us")
+  const char* scanCode;
+  const char* typed;
+};
+
+class XrdpAgentLayoutTest : public XrdpAgentTest,
+                            public ::testing::WithParamInterface<LayoutCase> {};
+
+TEST_P(XrdpAgentLayoutTest, TheSessionTypesInTheWorkplacesLayout) {
+  StoreLayout(GetParam().stored);
+  LogOnThroughTheAgent();
+  const std::string before = xrdp_->Typed();
+  Press(GetParam().scanCode);
+  Press("0x1c");
+  EXPECT_TRUE(
+      test::RunEventsUntil([&] { return xrdp_->Typed() == before + GetParam().typed + "\n"; }, 20s))
+      << xrdp_->Typed();
+}
+
+INSTANTIATE_TEST_SUITE_P(Layouts, XrdpAgentLayoutTest,
+                         ::testing::Values(LayoutCase{nullptr, "0x15", "y"},
+                                           LayoutCase{"de", "0x15", "z"},
+                                           LayoutCase{"fr", "0x10", "a"}),
+                         [](const auto& test) {
+                           return std::string(test.param.stored != nullptr ? test.param.stored
+                                                                           : "console");
+                         });
+
 }  // namespace
 }  // namespace vorlix

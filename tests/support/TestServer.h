@@ -2,6 +2,7 @@
 
 #include <chrono>
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -32,6 +33,11 @@ class TestServer {
   // The messages it has received so far, one "type=T len=L HEX" line each.
   std::vector<std::string> Recorded() const { return ReadLines(record_.string()); }
   void Stop() { process_.Stop(); }
+  // The next line it wrote on standard output after "listening on": one per connection, with
+  // the keyboard layout the client announced.
+  std::optional<std::string> ReadLine(std::chrono::milliseconds within) {
+    return process_.ReadLine(within);
+  }
 
  private:
   std::filesystem::path record_;

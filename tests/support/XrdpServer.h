@@ -64,7 +64,8 @@ class XrdpServer {
   int Port() const { return port_; }
   std::u16string Address() const { return LoopbackAddress(port_); }
   static std::string User() { return "vorlixtest"; }
-  static std::string Password() { return "Quillory-Test-1"; }
+  // Typed alike on US, German and French keyboards, whatever layout a test announces.
+  static std::string Password() { return "VorlixTestSecret"; }
   std::string Typed() const { return FileText(folder_ / "typed"); }
   std::string AgentLog() const { return FileText(folder_ / "agent.log"); }
   // The X display of the session that runs, e.g. ":10"; empty while none runs.

@@ -118,6 +118,10 @@ BOOL PeerSession::OnActivate() {
   }
   std::fprintf(stderr, "connection %u: desktop %ux%u, channel %s %s\n", number_, width, height,
                kChannelName, agent_ ? "open" : "not declared");
+  // On standard output, for tests that check what the client announced.
+  std::printf("connection %u: keyboard layout 0x%08X, type %u\n", number_, settings->KeyboardLayout,
+              settings->KeyboardType);
+  std::fflush(stdout);
   return TRUE;
 }
 
