@@ -121,6 +121,7 @@ bool TTermWindow::SetDevices(int32_t kbdId, int32_t mouId) {
     return false;
   }
   const MutexLock lock(FDeviceLock);
+  LampsOff();
   FKbd.Close();
   FKbdId = kbdId;
   FMou.Close();
@@ -297,6 +298,18 @@ void TTermWindow::EndOnControlReport() {
   FAgentStatus = 0;
   ConTimer.SetEnabled(false);
   FReassembly.Reset();
+  // A keyboard without a session shows no session's lamps.
+  ShowLamps(0);
+}
+
+// Results are ignored: lamps are shown where they can be.
+void TTermWindow::ShowLamps(uint16_t word) {
+  const MutexLock lock(FDeviceLock);
+  if (FKbd.IsOpen()) FKbd.SendKeyboardWord(word);
+}
+
+void TTermWindow::LampsOff() {
+  if (FKbd.IsOpen()) FKbd.SendKeyboardWord(0);
 }
 
 void TTermWindow::TSClientDisconnected(int32_t DisconnectReason) {

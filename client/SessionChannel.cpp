@@ -48,9 +48,7 @@ void TTermWindow::HandleChannelMessage(std::string_view message) {
       return;
     case chKeyboardWord: {
       uint16_t word = 0;
-      if (!PayloadField(message, 0, word)) return;
-      const MutexLock lock(FDeviceLock);
-      if (FKbd.IsOpen()) FKbd.SendKeyboardWord(word);
+      if (PayloadField(message, 0, word)) ShowLamps(word);
       return;
     }
     case chQuery: {

@@ -92,6 +92,7 @@ void TTermWindow::WireControlEvents() {
     TSClientChannelReceivedData(name, bytes);
   };
   TSClient->OnPointerPosition = [this](int32_t x, int32_t y) { TSClientPointerPosition(x, y); };
+  TSClient->OnKeyboardIndicators = [this](uint16_t flags) { ShowLamps(flags); };
   // Full-screen and size events are handled by doing nothing.
 }
 
@@ -306,6 +307,7 @@ void TTermWindow::ApplyKeyboardSymbol(uint32_t value) {
 
 void TTermWindow::CloseDevices() {
   const MutexLock lock(FDeviceLock);
+  LampsOff();
   FKbd.Close();
   FMou.Close();
 }

@@ -112,6 +112,10 @@ class TTermWindow : public QWidget, public PipeCommandTarget {
   void ShowMouseImages();
   // Lets the workplace's keyboard and mouse go, waiting for a read in progress.
   void CloseDevices() EXCLUDES(FDeviceLock);
+  // The session's keyboard lamps (bit 0 Scroll, 1 Num, 2 Caps Lock) on the workplace's keyboard.
+  void ShowLamps(uint16_t word) EXCLUDES(FDeviceLock);
+  // Before the keyboard is let go: the next one to open it finds its lamps off.
+  void LampsOff() REQUIRES(FDeviceLock);
 
   // Handlers of the control's events and of the timers.
   void TSClientConnecting();

@@ -143,6 +143,13 @@ void DeviceHub::SetBound(const DeviceOpen& open, bool bound) {
   Notify(found->first, wasInUse, found->second);
 }
 
+uint32_t DeviceHub::SetLamps(const DeviceOpen& open, uint16_t lamps) {
+  const auto found = devices_.find(open.device);
+  if (found == devices_.end() || found->second.open != &open) return ERROR_FILE_NOT_FOUND;
+  if (listener_ != nullptr) listener_->LampsChanged(found->first, lamps);
+  return registry_.SetLamps(found->second.kind, found->second.path, lamps);
+}
+
 void DeviceHub::Notify(const std::string& name, bool wasInUse, const Device& device) {
   if (listener_ != nullptr && device.InUse() != wasInUse) listener_->UseChanged(name, !wasInUse);
 }

@@ -50,6 +50,8 @@ class DeviceHub {
   void Close(DeviceOpen& open);
   // A bound device stays in use after its open closes, until an open sets it free again.
   void SetBound(const DeviceOpen& open, bool bound);
+  // Shows the word on the keyboard's lamps and publishes it; 2 when its device went away.
+  uint32_t SetLamps(const DeviceOpen& open, uint16_t lamps);
   // Open or bound: its backend keeps it from the local desktop.
   bool InUse(const std::string& name) const;
   // Null for none; the listener must outlive the hub or be withdrawn first.

@@ -127,6 +127,11 @@ void EvdevBackend::UseChanged(const std::string& name, bool) {
   for (const int fd : groups_.NodesOf(name)) SyncGrab(fd);
 }
 
+// A node the lamps cannot be written to (read-only, or it takes nothing now) keeps its lamps.
+void EvdevBackend::LampsChanged(const std::string& name, uint16_t lamps) {
+  for (const int fd : groups_.NodesOf(name)) evdev::WriteKeyboardLamps(fd, lamps);
+}
+
 void EvdevBackend::SyncGrab(int fd) {
   const auto served = served_.find(fd);
   if (served == served_.end()) return;

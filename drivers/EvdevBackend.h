@@ -31,6 +31,7 @@ class EvdevBackend : public DeviceUseListener {
   void OnReadable();
 
   void UseChanged(const std::string& name, bool inUse) override;
+  void LampsChanged(const std::string& name, uint16_t lamps) override;
 
  private:
   struct Served {

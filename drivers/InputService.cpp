@@ -286,6 +286,7 @@ uint32_t InputService::Control(const Connection& connection, const Request& requ
       return ERROR_INVALID_DATA;
     }
     std::memcpy(&value, request.payload, 2);
+    if (const uint32_t r = hub_.SetLamps(*open, static_cast<uint16_t>(value)); r != 0) return r;
     std::printf("%s: LEDs 0x%x\n", open->device.c_str(), value);
   } else {
     if (request.header.length != 4) return ERROR_INVALID_DATA;

@@ -94,6 +94,7 @@ uint32_t InterfaceRegistry::DeactivateAll(Kind kind) {
       NextOrder(kind) = std::max(NextOrder(kind), order + 1);
     }
     key.WriteInteger("Active", 0);
+    key.WriteInteger("Lamps", 0);
   }
   return 0;
 }
@@ -109,6 +110,8 @@ uint32_t InterfaceRegistry::SetActive(Kind kind, const std::string& path, bool a
     key.WriteInteger("Order", NextOrder(kind)++);
   }
   if (const uint32_t r = key.WriteInteger("Active", active ? 1 : 0); r != 0) return r;
+  // Nothing has set the lamps of a device that just came or went.
+  key.WriteInteger("Lamps", 0);
   // Written last: readers skip an interface that has no path yet, also one whose registration
   // an earlier run did not finish.
   std::string stored;
@@ -129,6 +132,13 @@ uint32_t InterfaceRegistry::Describe(Kind kind, const std::string& path,
   if (const uint32_t r = key.WriteString("FriendlyName", description.name); r != 0) return r;
   if (const uint32_t r = key.WriteString("UsbPort", description.port); r != 0) return r;
   return key.WriteString("FormerPaths", formerPaths);
+}
+
+uint32_t InterfaceRegistry::SetLamps(Kind kind, const std::string& path, uint16_t lamps) {
+  RegistryKey key;
+  std::string keyPath;
+  if (!OpenRegistered(kind, path, key, keyPath)) return ERROR_FILE_NOT_FOUND;
+  return key.WriteInteger("Lamps", lamps);
 }
 
 uint32_t InterfaceRegistry::RewriteEnum(Kind kind, const std::vector<std::string>& presentPaths) {

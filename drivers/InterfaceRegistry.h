@@ -23,6 +23,8 @@ class InterfaceRegistry {
   uint32_t SetActive(Kind kind, const std::string& path, bool active);
   // Writes the description into a registered path's key, replacing the one it had.
   uint32_t Describe(Kind kind, const std::string& path, const DeviceDescription& description);
+  // "Lamps": the keyboard word its lamps show (bit 0 Scroll, 1 Num, 2 Caps Lock).
+  uint32_t SetLamps(Kind kind, const std::string& path, uint16_t lamps);
   // "Count" and the values "0".."Count-1" holding the present paths.
   uint32_t RewriteEnum(Kind kind, const std::vector<std::string>& presentPaths);
 

@@ -22,11 +22,26 @@ T Field(const uint8_t* unit, uint32_t offset) {
   return value;
 }
 
-// Kind, id, present, path, name, port: tab-separated, the name may hold blanks.
+// The lamps that are lit, "-" for none.
+std::string LampNames(uint16_t lamps) {
+  constexpr const char* kNames[] = {"scroll", "num", "caps"};
+  std::string names;
+  for (size_t bit = 0; bit < 3; ++bit) {
+    if ((lamps >> bit & 1) == 0) continue;
+    if (!names.empty()) names += ',';
+    names += kNames[bit];
+  }
+  return names.empty() ? "-" : names;
+}
+
+// Kind, id, present, path, name, port and a keyboard's lamps: tab-separated, the name may hold
+// blanks.
 void PrintDevices(const char* kind, const std::vector<InpDevInfo>& devices) {
   for (const InpDevInfo& device : devices) {
-    std::printf("%s\t%" PRId32 "\t%d\t%s\t%s\t%s\n", kind, device.Id, device.Present ? 1 : 0,
+    std::printf("%s\t%" PRId32 "\t%d\t%s\t%s\t%s", kind, device.Id, device.Present ? 1 : 0,
                 device.Path.c_str(), device.Name.c_str(), device.Port.c_str());
+    if (std::strcmp(kind, "keyboard") == 0) std::printf("\t%s", LampNames(device.Lamps).c_str());
+    std::printf("\n");
   }
 }
 

@@ -101,6 +101,7 @@ void DeviceRegistry::Walk() {
     device.Name = found.name;
     device.Port = found.port;
     device.FormerPaths = found.formerPaths;
+    device.Lamps = found.lamps;
     if (found.active) ++active;
   }
   if (active > 0) {

@@ -14,6 +14,7 @@ struct InpDevInfo {
   std::string Name;      // the product's name, or a virtual device's own name; may be empty
   std::string Port;      // the USB port path, such as "2.1"; empty for a device on no USB port
   std::vector<std::string> FormerPaths;  // paths earlier builds gave the device; they still find it
+  uint16_t Lamps = 0;  // a keyboard's lamps (bit 0 Scroll, 1 Num, 2 Caps Lock) at the refresh
 };
 
 }  // namespace vorlix

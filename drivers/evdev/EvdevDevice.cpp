@@ -16,11 +16,30 @@ ssize_t ReadInputEvents(int fd, std::span<input_event> out) {
   return bytes / static_cast<ssize_t>(sizeof(input_event));
 }
 
+int WriteKeyboardLamps(int fd, uint16_t lamps) {
+  constexpr uint16_t kLamps[] = {LED_SCROLLL, LED_NUML, LED_CAPSL};
+  input_event events[4] = {};
+  for (size_t bit = 0; bit < 3; ++bit) {
+    events[bit].type = EV_LED;
+    events[bit].code = kLamps[bit];
+    events[bit].value = (lamps >> bit) & 1;
+  }
+  events[3].type = EV_SYN;
+  events[3].code = SYN_REPORT;
+  const ssize_t written = write(fd, events, sizeof events);
+  if (written < 0) return errno;
+  return written == static_cast<ssize_t>(sizeof events) ? 0 : EIO;
+}
+
 EvdevDevice::~EvdevDevice() { Close(); }
 
 int EvdevDevice::Open(const std::string& path) {
   Close();
-  fd_ = open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+  // Writable for the keyboard's lamps; a node that may only be read is served without them.
+  fd_ = open(path.c_str(), O_RDWR | O_NONBLOCK | O_CLOEXEC);
+  if (fd_ < 0 && (errno == EACCES || errno == EPERM || errno == EROFS)) {
+    fd_ = open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+  }
   if (fd_ < 0) return errno;
   const int rc = libevdev_new_from_fd(fd_, &dev_);
   if (rc < 0) {

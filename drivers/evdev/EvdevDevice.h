@@ -16,6 +16,11 @@ namespace vorlix::evdev {
 // none are waiting, or -errno.
 ssize_t ReadInputEvents(int fd, std::span<input_event> out);
 
+// Writes the keyboard word to the node's lamps (bit 0 Scroll, 1 Num, 2 Caps Lock) as EV_LED
+// events and a report; 0 or an errno value. Never blocks: a node that takes nothing now gets
+// the next word.
+int WriteKeyboardLamps(int fd, uint16_t lamps);
+
 // One /dev/input/event* node, opened without blocking and described through libevdev.
 class EvdevDevice {
  public:

@@ -44,6 +44,9 @@ bool ReadEntry(const RegistryKey& classKey, const std::string& name, Entry& out)
   key.ReadString("FriendlyName", out.interface.name);
   key.ReadString("UsbPort", out.interface.port);
   key.ReadString("FormerPaths", formerPaths);
+  uint32_t lamps = 0;
+  key.ReadInteger("Lamps", lamps);
+  out.interface.lamps = static_cast<uint16_t>(lamps);
   out.interface.formerPaths = SplitPaths(formerPaths);
   return key.ReadString("DevicePath", out.interface.path) == 0 && !out.interface.path.empty();
 }

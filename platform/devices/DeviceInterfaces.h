@@ -21,6 +21,7 @@ struct DeviceInterface {
   std::string name;
   std::string port;
   std::vector<std::string> formerPaths;
+  uint16_t lamps = 0;  // a keyboard's lamps as the service last set them
 };
 
 inline constexpr char kFormerPathSeparator = ';';

@@ -217,6 +217,7 @@ class FreeRdpEngine::Callbacks {
     update->EndPaint = EndPaint;
     update->DesktopResize = DesktopResize;
     update->SaveSessionInfo = SaveSessionInfo;
+    update->SetKeyboardIndicators = KeyboardIndicators;
     rdpPointer pointer{};
     pointer.size = sizeof(EnginePointer);
     pointer.New = PointerNew;
@@ -318,6 +319,12 @@ class FreeRdpEngine::Callbacks {
 
   static BOOL PointerSetDefault(rdpContext*) {
     SetCursor(LoadCursorA(nullptr, IDC_ARROW));
+    return TRUE;
+  }
+
+  // The flags are the protocol's: bit 0 Scroll, 1 Num, 2 Caps, 3 Kana Lock.
+  static BOOL KeyboardIndicators(rdpContext* context, UINT16 flags) {
+    EngineOf(context).Report(rdp_event::KeyboardIndicators{flags});
     return TRUE;
   }
 

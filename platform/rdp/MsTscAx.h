@@ -118,6 +118,8 @@ class TMsTscAx {
   std::function<void(int32_t width, int32_t height)> OnRemoteDesktopSizeChange;
   // Our extension: the server moved the session's pointer to (x, y).
   std::function<void(int32_t x, int32_t y)> OnPointerPosition;
+  // Our extension: the session's keyboard indicators (bit 0 Scroll, 1 Num, 2 Caps Lock).
+  std::function<void(uint16_t flags)> OnKeyboardIndicators;
   // The control never switches to full screen by itself (the container handles it), so this
   // build raises none of these.
   std::function<void()> OnEnterFullScreenMode;

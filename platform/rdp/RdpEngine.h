@@ -35,12 +35,15 @@ struct PointerPosition {
   int32_t x;
   int32_t y;
 };
+struct KeyboardIndicators {
+  uint16_t flags;
+};
 }  // namespace rdp_event
 
-using RdpEvent =
-    std::variant<rdp_event::Connecting, rdp_event::Connected, rdp_event::LoginComplete,
-                 rdp_event::Disconnected, rdp_event::FatalError, rdp_event::ChannelData,
-                 rdp_event::DesktopSizeChange, rdp_event::PointerPosition>;
+using RdpEvent = std::variant<rdp_event::Connecting, rdp_event::Connected, rdp_event::LoginComplete,
+                              rdp_event::Disconnected, rdp_event::FatalError,
+                              rdp_event::ChannelData, rdp_event::DesktopSizeChange,
+                              rdp_event::PointerPosition, rdp_event::KeyboardIndicators>;
 
 // Where an engine reports to, with the number of the connection (RdpSettings::connection) the
 // event belongs to. Callable from any thread; it only queues the event for the GUI thread and

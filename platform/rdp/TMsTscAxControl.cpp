@@ -136,6 +136,7 @@ void TMsTscAxControl::Raise(const RdpEvent& event) {
         Call(OnRemoteDesktopSizeChange, e.width, e.height);
       },
       [this](const rdp_event::PointerPosition& e) { Call(OnPointerPosition, e.x, e.y); },
+      [this](const rdp_event::KeyboardIndicators& e) { Call(OnKeyboardIndicators, e.flags); },
   };
   std::visit(raise, event);
 }

@@ -11,6 +11,7 @@
 #include "client/CursorDrawing.h"
 #include "tests/client/XrdpLogOnFixture.h"
 #include "tests/support/EventLoop.h"
+#include "tests/support/ListedDevices.h"
 #include "tests/support/RunTool.h"
 #include "tests/support/SessionDisplay.h"
 #include "tests/support/XrdpServer.h"
@@ -107,6 +108,21 @@ TEST_F(XrdpAgentTest, AReconnectedWorkplaceFindsItsSessionAndTheAgentAgain) {
   ExpectTheAgentAttaches();
   EXPECT_EQ(xrdp_->SessionDisplay(), display) << "xrdp gave the same session back";
   TypeIntoTheSession("again");
+}
+
+TEST_F(XrdpAgentTest, TheSessionsCapsLockLightsTheWorkplacesKeyboardWhileTheSessionRuns) {
+  LogOnThroughTheAgent();
+  EXPECT_EQ(test::ListedLamps("kbd"), "-");
+  Press("0x3a");
+  EXPECT_TRUE(test::RunEventsUntil([] { return test::ListedLamps("kbd") == "caps"; }))
+      << test::ListedLamps("kbd");
+  Press("0x3a");
+  EXPECT_TRUE(test::RunEventsUntil([] { return test::ListedLamps("kbd") == "-"; }));
+  Press("0x3a");
+  ASSERT_TRUE(test::RunEventsUntil([] { return test::ListedLamps("kbd") == "caps"; }));
+  window_->RequestDisconnect();
+  ExpectEnd(DISCONNECTED);
+  EXPECT_EQ(test::ListedLamps("kbd"), "-") << "no session, no lamps";
 }
 
 // xrdp gives a new session the keyboard layout that the workplace announced; the agent presses

@@ -10,6 +10,8 @@
 #include "drivers/EvdevDeviceName.h"
 #include "drivers/EvdevPump.h"
 #include "drivers/InterfaceRegistry.h"
+#include "drivers/evdev/EvdevDevice.h"
+#include "platform/devices/DeviceInterfaces.h"
 #include "platform/devices/InputRecords.h"
 #include "platform/system/Handle.h"
 #include "tests/drivers/evdev/EventStream.h"
@@ -210,6 +212,9 @@ class FakeGrabber : public DeviceUseListener {
   void UseChanged(const std::string& name, bool inUse) override {
     calls.push_back(name + (inUse ? " grab" : " release"));
   }
+  void LampsChanged(const std::string& name, uint16_t lamps) override {
+    calls.push_back(name + " lamps " + std::to_string(lamps));
+  }
   std::vector<std::string> calls;
 };
 
@@ -288,6 +293,44 @@ TEST_F(DeviceUseTest, BoundDeviceComesBackBound) {
   hub_.SetBound(again, false);
   hub_.Close(again);
   EXPECT_EQ(grabber_.calls, (Calls{"k1 grab", "k1 release", "k1 grab", "k1 release"}));
+}
+
+TEST_F(DeviceUseTest, LampsReachTheBackendAndArePublishedWhileTheOpenLasts) {
+  DeviceOpen open;
+  ASSERT_EQ(Open(open), 0u);
+  EXPECT_EQ(hub_.SetLamps(open, 0x5), 0u);
+  std::vector<platform::DeviceInterface> keyboards;
+  ASSERT_EQ(platform::EnumerateDeviceInterfaces(platform::kKeyboardClassGuid, keyboards), 0u);
+  ASSERT_EQ(keyboards.size(), 1u);
+  EXPECT_EQ(keyboards[0].lamps, 0x5);
+  EXPECT_EQ(grabber_.calls, (Calls{"k1 grab", "k1 lamps 5"}));
+  ASSERT_EQ(hub_.Unplug("k1"), 0u);
+  EXPECT_EQ(hub_.SetLamps(open, 0x4), 2u) << "the device went away";
+}
+
+// A pipe stands in for the event node: what the service writes is what the kernel would get.
+TEST(WriteKeyboardLampsTest, EachLampAsAnLedEventThenAReport) {
+  int ends[2];
+  ASSERT_EQ(::pipe2(ends, O_NONBLOCK | O_CLOEXEC), 0);
+  const platform::Handle readEnd(ends[0]);
+  const platform::Handle writeEnd(ends[1]);
+  ASSERT_EQ(evdev::WriteKeyboardLamps(writeEnd.Get(), 0x6), 0);
+  input_event events[5] = {};
+  ASSERT_EQ(::read(readEnd.Get(), events, sizeof events),
+            static_cast<ssize_t>(4 * sizeof events[0]));
+  const struct {
+    uint16_t type, code;
+    int32_t value;
+  } expected[] = {{EV_LED, LED_SCROLLL, 0},
+                  {EV_LED, LED_NUML, 1},
+                  {EV_LED, LED_CAPSL, 1},
+                  {EV_SYN, SYN_REPORT, 0}};
+  for (size_t i = 0; i < 4; ++i) {
+    EXPECT_EQ(events[i].type, expected[i].type) << i;
+    EXPECT_EQ(events[i].code, expected[i].code) << i;
+    EXPECT_EQ(events[i].value, expected[i].value) << i;
+  }
+  EXPECT_EQ(evdev::WriteKeyboardLamps(readEnd.Get(), 0x1), EBADF) << "a node that takes nothing";
 }
 
 }  // namespace

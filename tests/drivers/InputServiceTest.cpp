@@ -21,6 +21,7 @@
 #include "platform/system/Process.h"
 #include "tests/support/ChildExit.h"
 #include "tests/support/InputServiceFixture.h"
+#include "tests/support/ListedDevices.h"
 #include "tests/support/RunTool.h"
 #include "tests/support/TempRoot.h"
 
@@ -309,6 +310,24 @@ TEST_F(InputServiceTest, ControlRequests) {
   }
   DeviceFile closed;
   EXPECT_EQ(closed.Control(IOCTL_INPDEV_SET_MODE, &bound, 4, nullptr, 0, returned), 6u);
+}
+
+TEST_F(InputServiceTest, AKeyboardsWordLightsItsLampsUntilItGoes) {
+  Tool("plug keyboard k1");
+  EXPECT_EQ(test::ListedLamps("k1"), "-");
+  DeviceFile keyboard = OpenK1();
+  uint32_t returned = 0;
+  for (const auto& [word, lamps] : {std::pair<uint16_t, const char*>{0x4, "caps"},
+                                    {0x3, "scroll,num"},
+                                    {0x7, "scroll,num,caps"},
+                                    {0x0, "-"},
+                                    {0x2, "num"}}) {
+    ASSERT_EQ(keyboard.Control(IOCTL_INPDEV_SEND_WORD, &word, 2, nullptr, 0, returned), 0u);
+    EXPECT_EQ(test::ListedLamps("k1"), lamps) << word;
+  }
+  Tool("unplug k1");
+  Tool("plug keyboard k1");
+  EXPECT_EQ(test::ListedLamps("k1"), "-") << "a keyboard that comes again has no lamps lit";
 }
 
 TEST_F(InputServiceTest, FlushDropsWhatIsQueued) {

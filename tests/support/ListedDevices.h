@@ -28,6 +28,17 @@ inline std::vector<ListedDevice> ListedDevices() {
   return devices;
 }
 
+// The lamps column of the listed keyboard named `name` (a virtual one): "-" or the lit lamps,
+// e.g. "num,caps".
+inline std::string ListedLamps(const std::string& name) {
+  const std::string devices = RunTool(std::string(VORLIXINPUT) + " devices").output;
+  const size_t line = devices.find("#vorlix&" + name + "#");
+  if (line == std::string::npos) return "no keyboard " + name;
+  const size_t end = devices.find('\n', line);
+  const size_t tab = devices.rfind('\t', end);
+  return devices.substr(tab + 1, end - tab - 1);
+}
+
 // The listed device of `kind` whose path names `name`; an id of -1 when there is none.
 inline ListedDevice FindListed(const std::string& kind, const std::string& name) {
   for (const auto& device : ListedDevices()) {

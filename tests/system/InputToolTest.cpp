@@ -36,14 +36,15 @@ TEST_F(InputTool, DevicesAreListedAndWatchedByTheirIds) {
   Tool("plug mouse m1 --ps2");
   std::istringstream devices(Output("devices"));
   std::vector<std::string> rows;
-  // Kind, id, present, path, name, port.
+  // Kind, id, present, path, name, port; a keyboard's lamps.
   for (std::string row; std::getline(devices, row);) {
     rows.push_back(row.substr(0, row.find('\t', row.find('\t', row.find('\t') + 1) + 1)));
   }
   EXPECT_EQ(rows, (std::vector<std::string>{"keyboard\t0\t1", "keyboard\t1\t1", "mouse\t0\t1"}));
   const std::string all = Output("devices");
   EXPECT_NE(all.find("\\HID#VID_0000&PID_0000#vorlix&k1#"), std::string::npos);
-  EXPECT_NE(all.find("}\tk1\t\n"), std::string::npos) << "a virtual device: its name, no port";
+  EXPECT_NE(all.find("}\tk1\t\t-\n"), std::string::npos)
+      << "a virtual device: its name, no port, no lamp lit";
   EXPECT_EQ(all.find("HID#", all.find("mouse\t")), std::string::npos) << "a PS/2 path has no HID";
 
   const std::string out = (root_.Path() / "watch.txt").string();
