@@ -87,6 +87,10 @@ constexpr Entry kTexts[] = {
     {1065, "Call Connect..."},
     {1070, "Press Ctrl-Alt-Del to login"},
     {1080, "Keyboard layout \"%s\" is not known: the console's layout is used"},
+    {1081, "Keyboard layout…"},
+    {1082, "Keyboard layout of %s"},
+    {1083, "The console's own layout"},
+    {1084, "Keyboard layout: %s"},
 
     // 9000 + fatal-error code of the remote desktop control; 9000 itself prefixes unknown codes.
     {9000, "An unknown error has occurred.Code="},

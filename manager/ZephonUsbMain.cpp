@@ -6,6 +6,7 @@
 #include <QCloseEvent>
 #include <QCoreApplication>
 #include <QHeaderView>
+#include <QMenu>
 #include <QShowEvent>
 #include <cstdio>
 #include <filesystem>
@@ -14,9 +15,11 @@
 #include "common/PipeProtocol.h"
 #include "common/SettingsKeys.h"
 #include "common/StringTable.h"
+#include "common/WorkplaceLayout.h"
 #include "hooks/VorlixHooks.h"
 #include "manager/ClientSupervision.h"
 #include "manager/DeviceLabel.h"
+#include "manager/LayoutForm.h"
 #include "manager/MonitorTable.h"
 #include "manager/Prgsetup.h"
 #include "manager/ToolImages.h"
@@ -27,6 +30,7 @@
 #include "platform/display/Monitors.h"
 #include "platform/rdp/ControlFactory.h"
 #include "platform/rdp/EOleSysError.h"
+#include "platform/rdp/KeyboardLayouts.h"
 #include "platform/registry/ERegistryException.h"
 #include "platform/registry/TRegistry.h"
 #include "platform/system/Companions.h"
@@ -61,6 +65,15 @@ constexpr HookSpec kHooks[] = {
     {"_TSLowLevelMouseProc@12", platform::WH_MOUSE_LL},
     {"_TSLowLevelKbdProc@12", platform::WH_KEYBOARD_LL},
 };
+
+// What the workplace's keyboard layout is, or why the stored one is not used; empty for the
+// console's own.
+std::string LayoutTip(const std::string& monitor) {
+  const WorkplaceLayout layout = WorkplaceLayout::Read(monitor);
+  if (layout.Unknown()) return FormatText(LoadStr(1080), layout.text);
+  if (layout.id == 0) return {};
+  return FormatText(LoadStr(1084), platform::KeyboardLayoutName(layout.id));
+}
 
 std::string OwnFolder() {
   const auto folder = platform::ProgramFolder();
@@ -108,7 +121,13 @@ void TZephUsbMain::Fatal(int textId, const std::string& argument) {
 void TZephUsbMain::FormCreate() {
   platform::GetClipCursor(ClipRect);
   TSSetClipCur(0, &ClipRect);
-  ui_->SetupBar->setVisible(platform::IsAdministrator());
+  const bool administrator = platform::IsAdministrator();
+  ui_->SetupBar->setVisible(administrator);
+  if (administrator) {
+    ui_->DevGrid->setContextMenuPolicy(Qt::CustomContextMenu);
+    connect(ui_->DevGrid, &QWidget::customContextMenuRequested, this,
+            [this](const QPoint& at) { GridMenu(at); });
+  }
   if (!ControlCanBeCreated()) return Fatal(25);
   HomeDir = OwnFolder();
   if (!std::filesystem::exists(HomeDir + kClientProgram)) return Fatal(30, kClientProgram);
@@ -132,9 +151,7 @@ void TZephUsbMain::FormCreate() {
     return scan.DetachedCount ? Fatal(40, std::to_string(scan.DetachedCount)) : Fatal(45);
   }
   ui_->DevGrid->setRowCount(static_cast<int>(Monitors.size()));
-  for (size_t i = 0; i < Monitors.size(); ++i) {
-    SetCell(0, static_cast<int>(i) + 1, Monitors[i].DeviceName);
-  }
+  RefreshMonitorColumn();
   InstallHooks();
   if (!StartClients(Monitors, HomeDir)) return Fatal(50);
 }
@@ -301,6 +318,21 @@ void TZephUsbMain::RefreshDeviceColumns() {
   }
 }
 
+void TZephUsbMain::RefreshMonitorColumn() {
+  for (size_t w = 0; w < Monitors.size(); ++w) {
+    SetCell(0, static_cast<int>(w) + 1, Monitors[w].DeviceName, LayoutTip(Monitors[w].DeviceName));
+  }
+}
+
+void TZephUsbMain::GridMenu(const QPoint& at) {
+  const int row = ui_->DevGrid->rowAt(at.y());
+  if (row < 0 || static_cast<size_t>(row) >= Monitors.size()) return;
+  QMenu menu(this);
+  const QAction* layout = menu.addAction(QString::fromStdString(LoadStr(1081)));
+  if (menu.exec(ui_->DevGrid->viewport()->mapToGlobal(at)) != layout) return;
+  if (TLayoutForm(Monitors[row].DeviceName, this).Execute()) RefreshMonitorColumn();
+}
+
 // The name the operator knows the device by; its path, the stored identity, on hovering.
 void TZephUsbMain::SetDeviceCell(int col, int row, const InpDevInfo& device) {
   SetCell(col, row, device.Id >= 0 ? DeviceLabel(device) : std::string(), device.Path);
@@ -343,6 +375,8 @@ void TZephUsbMain::GridTimerTimer() {
     TrayIcon->Minimize();
   }
   const bool busy = RefreshStates();
+  // Also for layouts that an administrator stored with vorlixreg.
+  RefreshMonitorColumn();
   // The console's idle timer starts again every 30 s.
   if (++IdleTicks * static_cast<uint32_t>(GridTimer.Interval()) >= kIdleInputMs) {
     IdleTicks = 0;

@@ -62,6 +62,10 @@ class TZephUsbMain : public QWidget {
   void SetCell(int col, int row, const std::string& text, const std::string& tip = {});
   void RefreshDeviceColumns();
   void SetDeviceCell(int col, int row, const InpDevInfo& device);
+  // The monitor column: each workplace's name, its keyboard layout on hovering.
+  void RefreshMonitorColumn();
+  // A row's menu, for administrators.
+  void GridMenu(const QPoint& at);
   // The stored bindings, once the input service serves us: applied, or a run when none.
   void RestoreBindings();
   void WatchInputService();

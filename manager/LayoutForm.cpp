@@ -1,0 +1,103 @@
+#include "manager/LayoutForm.h"
+
+#include <QDialogButtonBox>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPushButton>
+#include <QVBoxLayout>
+#include <cstdio>
+
+#include "common/SettingsKeys.h"
+#include "common/StringTable.h"
+#include "common/WorkplaceLayout.h"
+#include "platform/rdp/KeyboardLayouts.h"
+#include "platform/registry/ERegistryException.h"
+#include "platform/registry/TRegistry.h"
+#include "platform/ui/MessageDlg.h"
+
+namespace vorlix {
+
+namespace {
+
+// The item's data: the layout id, 0 for the console's own.
+constexpr int kIdRole = Qt::UserRole;
+
+QString LayoutText(const platform::KnownKeyboardLayout& layout) {
+  char id[11];
+  std::snprintf(id, sizeof id, "0x%08X", layout.id);
+  return QString::fromStdString(layout.name + " (" + id + ")");
+}
+
+}  // namespace
+
+TLayoutForm::TLayoutForm(const std::string& monitor, QWidget* parent)
+    : QDialog(parent),
+      monitor_(monitor),
+      search_(new QLineEdit(this)),
+      layouts_(new QListWidget(this)) {
+  setWindowTitle(QString::fromStdString(FormatText(LoadStr(1082), monitor)));
+  search_->setObjectName("SearchEdit");
+  search_->setClearButtonEnabled(true);
+  layouts_->setObjectName("LayoutList");
+  auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
+  buttons->button(QDialogButtonBox::Ok)->setObjectName("OKBtn");
+  buttons->button(QDialogButtonBox::Cancel)->setObjectName("CancelBtn");
+  auto* layout = new QVBoxLayout(this);
+  layout->addWidget(search_);
+  layout->addWidget(layouts_);
+  layout->addWidget(buttons);
+  resize(420, 480);
+  connect(search_, &QLineEdit::textChanged, this,
+          [this](const QString& text) { ApplySearch(text); });
+  connect(layouts_, &QListWidget::itemDoubleClicked, this, [this] { OKBtnClick(); });
+  connect(buttons, &QDialogButtonBox::accepted, this, [this] { OKBtnClick(); });
+  connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
+  FillLayouts(WorkplaceLayout::Read(monitor_).id);
+}
+
+bool TLayoutForm::Execute() { return exec() == QDialog::Accepted; }
+
+void TLayoutForm::FillLayouts(uint32_t current) {
+  auto* console = new QListWidgetItem(QString::fromStdString(LoadStr(1083)), layouts_);
+  console->setData(kIdRole, 0u);
+  layouts_->setCurrentItem(console);
+  for (const platform::KnownKeyboardLayout& known : platform::KnownKeyboardLayouts()) {
+    auto* item = new QListWidgetItem(LayoutText(known), layouts_);
+    item->setData(kIdRole, known.id);
+    if (known.id == current) layouts_->setCurrentItem(item);
+  }
+}
+
+// The console's own layout stays in sight: it is always a choice.
+void TLayoutForm::ApplySearch(const QString& text) {
+  for (int row = 1; row < layouts_->count(); ++row) {
+    QListWidgetItem* item = layouts_->item(row);
+    item->setHidden(!item->text().contains(text, Qt::CaseInsensitive));
+  }
+}
+
+void TLayoutForm::OKBtnClick() {
+  const QListWidgetItem* chosen = layouts_->currentItem();
+  if (chosen == nullptr || chosen->isHidden()) return;
+  const WorkplaceLayout layout{.stored = true, .text = {}, .id = chosen->data(kIdRole).toUInt()};
+  platform::TRegistry reg;
+  if (!reg.OpenKey(kLayoutsKey, true)) return Fail(LoadStr(155) + kLayoutsKey, platform::mbAbort);
+  try {
+    if (layout.id == 0) {
+      reg.DeleteValue(monitor_);
+    } else {
+      const std::u16string text = layout.ControlString();
+      reg.WriteString(monitor_, std::string(text.begin(), text.end()));
+    }
+    accept();
+  } catch (const platform::ERegistryException&) {
+    Fail(LoadStr(160), platform::mbAbort);
+  }
+}
+
+void TLayoutForm::Fail(const std::string& text, uint32_t button) {
+  platform::MessageDlg(text, platform::MsgDlgType::mtError, button);
+  reject();
+}
+
+}  // namespace vorlix
