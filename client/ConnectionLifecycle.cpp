@@ -263,6 +263,7 @@ void TTermWindow::TSClientConnected() {
     return;
   }
   FState = CONNECTED;
+  SynchronizeNumLock();
   if (!StandardInputPath()) {
     FAlive = true;
     HeartBeatTimer.SetEnabled(true);
@@ -299,13 +300,24 @@ void TTermWindow::EndOnControlReport() {
   ConTimer.SetEnabled(false);
   FReassembly.Reset();
   // A keyboard without a session shows no session's lamps.
-  ShowLamps(0);
+  const MutexLock lock(FDeviceLock);
+  LampsOff();
 }
 
 // Results are ignored: lamps are shown where they can be.
 void TTermWindow::ShowLamps(uint16_t word) {
+  FNumLock = (word & platform::kRdpSyncNumLock) != 0;
   const MutexLock lock(FDeviceLock);
   if (FKbd.IsOpen()) FKbd.SendKeyboardWord(word);
+}
+
+// A new session starts with the Num Lock that the workplace's last session had, so that the
+// keypad goes on typing what it typed; Caps and Scroll Lock start off.
+void TTermWindow::SynchronizeNumLock() {
+  const platform::RdpInputEvent synchronize{
+      .kind = platform::RdpInputEvent::Kind::Synchronize,
+      .flags = FNumLock ? platform::kRdpSyncNumLock : uint16_t{0}};
+  TSClient->SendInputEvents(&synchronize, 1);
 }
 
 void TTermWindow::LampsOff() {

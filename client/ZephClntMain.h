@@ -116,6 +116,7 @@ class TTermWindow : public QWidget, public PipeCommandTarget {
   void ShowLamps(uint16_t word) EXCLUDES(FDeviceLock);
   // Before the keyboard is let go: the next one to open it finds its lamps off.
   void LampsOff() REQUIRES(FDeviceLock);
+  void SynchronizeNumLock();
 
   // Handlers of the control's events and of the timers.
   void TSClientConnecting();
@@ -176,6 +177,8 @@ class TTermWindow : public QWidget, public PipeCommandTarget {
   int32_t FLostTimeout = 0;
   // "StandardInput": 1 lets a connection work without an agent until one speaks.
   int32_t FStandardInput = 0;
+  // The Num Lock lamp of the workplace's last session.
+  bool FNumLock = false;
   std::unique_ptr<SessionInput> FSessionInput;
   std::atomic<int8_t> FState{DISCONNECTED};
   uint32_t FAgentStatus = 0;

@@ -160,6 +160,8 @@ static_assert(kRdpPointerButton1 == PTR_FLAGS_BUTTON1 && kRdpPointerButton2 == P
               kRdpPointerButton3 == PTR_FLAGS_BUTTON3);
 static_assert(kRdpPointerXDown == PTR_XFLAGS_DOWN && kRdpPointerXButton1 == PTR_XFLAGS_BUTTON1 &&
               kRdpPointerXButton2 == PTR_XFLAGS_BUTTON2);
+static_assert(kRdpSyncScrollLock == KBD_SYNC_SCROLL_LOCK && kRdpSyncNumLock == KBD_SYNC_NUM_LOCK &&
+              kRdpSyncCapsLock == KBD_SYNC_CAPS_LOCK);
 
 bool SendInputEvent(rdpInput* input, const RdpInputEvent& event) {
   switch (event.kind) {
@@ -171,6 +173,8 @@ bool SendInputEvent(rdpInput* input, const RdpInputEvent& event) {
       return freerdp_input_send_mouse_event(input, event.flags, event.x, event.y);
     case RdpInputEvent::Kind::ExtendedMouse:
       return freerdp_input_send_extended_mouse_event(input, event.flags, event.x, event.y);
+    case RdpInputEvent::Kind::Synchronize:
+      return freerdp_input_send_synchronize_event(input, event.flags);
   }
   return false;
 }

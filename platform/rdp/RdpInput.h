@@ -12,6 +12,7 @@ struct RdpInputEvent {
     Pause,          // the Pause key, pressed and released
     Mouse,          // `flags`: kRdpPointer*, at (x, y)
     ExtendedMouse,  // buttons 4 and 5: `flags`: kRdpPointerX*, at (x, y)
+    Synchronize,    // `flags`: the toggle keys that are on, kRdpSync*
   };
   Kind kind = Kind::Key;
   uint16_t flags = 0;
@@ -31,6 +32,10 @@ inline constexpr uint16_t kRdpPointerButton1 = 0x1000;  // left
 inline constexpr uint16_t kRdpPointerButton2 = 0x2000;  // right
 inline constexpr uint16_t kRdpPointerButton3 = 0x4000;  // middle
 inline constexpr uint16_t kRdpPointerDown = 0x8000;
+
+inline constexpr uint16_t kRdpSyncScrollLock = 0x0001;
+inline constexpr uint16_t kRdpSyncNumLock = 0x0002;
+inline constexpr uint16_t kRdpSyncCapsLock = 0x0004;
 
 inline constexpr uint16_t kRdpPointerXButton1 = 0x0001;
 inline constexpr uint16_t kRdpPointerXButton2 = 0x0002;

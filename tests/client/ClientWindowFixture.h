@@ -124,6 +124,10 @@ class ClientWindowFixture : public InputServiceFixture {
     Key("0x38");
     Key("0x53 --e0");
   }
+  // Before the next Ctrl+Alt+Del on the same window: the watch waits for the keys pressed anew.
+  void ReleaseCtrlAltDel() {
+    for (const char* key : {"0x1d --up", "0x38 --up", "0x53 --e0 --up"}) Key(key);
+  }
   int State() const { return window_->State(); }
   bool ShowsError() const { return msgForm_.MsgBackground() == kErrorBackground; }
 

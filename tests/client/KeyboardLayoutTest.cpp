@@ -34,6 +34,7 @@ class KeyboardLayoutTest : public test::ClientWindowFixture {
     const auto line = server_->ReadLine(10s);
     window_->RequestDisconnect();
     ExpectEnd(DISCONNECTED);
+    ReleaseCtrlAltDel();
     return line.value_or("no connection");
   }
 };

@@ -9,6 +9,7 @@
 #include "tests/client/ClientWindowFixture.h"
 #include "tests/support/ArrowOnScreen.h"
 #include "tests/support/EventLoop.h"
+#include "tests/support/ListedDevices.h"
 #include "tests/support/RecordedInput.h"
 
 namespace vorlix {
@@ -66,6 +67,27 @@ TEST_F(StandardInputSessionTest, WithoutAnAgentTheServerGetsTheInputAndTheCursor
   EXPECT_EQ(State(), LOGGEDON) << "past both budgets";
 }
 
+// The test server keeps its toggle keys as a Windows session does: what the client synchronizes
+// and what Num Lock switches come back as the keyboard's indicators.
+TEST_F(StandardInputSessionTest, TheSessionsIndicatorsLightTheKeyboardAndNumLockOutlivesIt) {
+  Start("--silent");
+  WriteSetting("StandardInput", 1);
+  PressCtrlAltDel();
+  ASSERT_TRUE(test::RunEventsUntil([this] { return State() == CONNECTED; })) << State();
+  EXPECT_TRUE(Receives("input sync flags=0x0000 0 0")) << "a first session starts with none";
+  Key("0x45");
+  Key("0x45 --up");
+  EXPECT_TRUE(test::RunEventsUntil([] { return test::ListedLamps("kbd") == "num"; }))
+      << test::ListedLamps("kbd");
+  window_->RequestDisconnect();
+  ExpectEnd(DISCONNECTED);
+  EXPECT_EQ(test::ListedLamps("kbd"), "-") << "no session, no lamps";
+  ReleaseCtrlAltDel();
+  PressCtrlAltDel();
+  EXPECT_TRUE(Receives("input sync flags=0x0002 0 0")) << "the next one starts with Num Lock on";
+  EXPECT_TRUE(test::RunEventsUntil([] { return test::ListedLamps("kbd") == "num"; }));
+}
+
 TEST_F(StandardInputSessionTest, TheAgentsHelloTakesOverAndNothingStaysPressed) {
   Start("--logon-delay 1500 --cursor 100,80", 60000, 60000);
   WriteSetting("StandardInput", 1);
@@ -118,7 +140,8 @@ TEST_F(StandardInputSessionTest, WithTheSettingOffAServerWithoutAnAgentStillTime
   PressCtrlAltDel();
   ExpectEnd(DISCONNECTED_BY_TIMEOUT);
   EXPECT_EQ(msgForm_.Lines(), (Lines{"Connection has broken by timeout", test::kPrompt}));
-  EXPECT_TRUE(StandardInput().empty());
+  // The toggle keys' synchronization at connect is the only standard input of this path.
+  EXPECT_EQ(StandardInput(), Lines{"input sync flags=0x0000 0 0"});
 }
 
 }  // namespace

@@ -19,6 +19,7 @@ namespace vorlix::testserver {
 namespace {
 
 constexpr uint32_t kMaxDesktopSide = 8192;
+constexpr UINT16 kNumLockScanCode = 0x45;
 // About ten pictures a second keep screen updates flowing.
 constexpr Milliseconds kFrameInterval{100};
 // After the disconnect PDUs, how long the client may take to hang up itself.
@@ -74,8 +75,17 @@ bool PeerSession::Setup() {
   client_->PostConnect = [](freerdp_peer* client) { return Of(client).OnPostConnect(); };
   rdpInput* input = client_->input;
   input->KeyboardEvent = [](rdpInput* in, UINT16 flags, UINT16 code) {
-    Of(in->context->peer).RecordInput("key", flags, code, 0);
+    PeerSession& session = Of(in->context->peer);
+    session.RecordInput("key", flags, code, 0);
+    if (code == kNumLockScanCode && (flags & KBD_FLAGS_RELEASE) == 0) {
+      return session.ShowToggles(session.toggles_ ^ KBD_SYNC_NUM_LOCK);
+    }
     return TRUE;
+  };
+  input->SynchronizeEvent = [](rdpInput* in, UINT32 flags) {
+    PeerSession& session = Of(in->context->peer);
+    session.RecordInput("sync", static_cast<uint16_t>(flags), 0, 0);
+    return session.ShowToggles(static_cast<uint16_t>(flags));
   };
   input->MouseEvent = [](rdpInput* in, UINT16 flags, UINT16 x, UINT16 y) {
     Of(in->context->peer).RecordInput("mouse", flags, x, y);
@@ -226,6 +236,14 @@ void PeerSession::StallReads(Clock::time_point now) {
   stall_.Once(now + *stall);
   std::fprintf(stderr, "connection %u: reads stalled for %lld s\n", number_,
                static_cast<long long>(stall->count()));
+}
+
+// As a Windows session does: the toggle keys that the client synchronizes or that Num Lock
+// switches show on the client's keyboard indicators.
+BOOL PeerSession::ShowToggles(uint16_t toggles) {
+  toggles_ = toggles;
+  rdpUpdate* update = client_->context->update;
+  return update->SetKeyboardIndicators(client_->context, toggles_);
 }
 
 // "input key flags=0x0100 0x1D 0", "input mouse flags=0x0800 100 50".

@@ -58,6 +58,7 @@ class PeerSession {
   bool ReadsStalled() const { return stall_.Next().has_value(); }
   // Standard input, one record line per event.
   void RecordInput(const char* kind, uint16_t flags, uint16_t a, uint16_t b);
+  BOOL ShowToggles(uint16_t toggles);
   // The --disconnect-after case; false when the connection is to end at once.
   bool Leave(Clock::time_point now);
 
@@ -74,6 +75,8 @@ class PeerSession {
   Timer pointerShapes_;
   Timer stall_;
   bool activated_ = false;
+  // The session's toggle keys, KBD_SYNC_*.
+  uint16_t toggles_ = 0;
   bool closing_ = false;
 };
 
