@@ -290,6 +290,11 @@ void TTermWindow::TSClientLoginComplete() {
 
 // The first two steps of a reported disconnection or fatal error.
 void TTermWindow::EndOnControlReport() {
+  {
+    // A keyboard without a session shows no session's lamps.
+    const MutexLock lock(FDeviceLock);
+    LampsOff();
+  }
   FSessionId = -1;
   HeartBeatTimer.SetEnabled(false);
   FAlive = true;
@@ -299,9 +304,6 @@ void TTermWindow::EndOnControlReport() {
   FAgentStatus = 0;
   ConTimer.SetEnabled(false);
   FReassembly.Reset();
-  // A keyboard without a session shows no session's lamps.
-  const MutexLock lock(FDeviceLock);
-  LampsOff();
 }
 
 // Results are ignored: lamps are shown where they can be.
