@@ -92,7 +92,10 @@ void TTermWindow::WireControlEvents() {
     TSClientChannelReceivedData(name, bytes);
   };
   TSClient->OnPointerPosition = [this](int32_t x, int32_t y) { TSClientPointerPosition(x, y); };
-  TSClient->OnKeyboardIndicators = [this](uint16_t flags) { ShowLamps(flags); };
+  // A report queued behind the session's end lights nothing.
+  TSClient->OnKeyboardIndicators = [this](uint16_t flags) {
+    if (FState >= CONNECTED) ShowLamps(flags);
+  };
   // Full-screen and size events are handled by doing nothing.
 }
 
