@@ -1,7 +1,5 @@
 #include "common/WorkplaceLayout.h"
 
-#include <cstdio>
-
 #include "common/SettingsKeys.h"
 #include "platform/rdp/KeyboardLayouts.h"
 #include "platform/registry/ERegistryException.h"
@@ -11,9 +9,8 @@ namespace vorlix {
 
 std::u16string WorkplaceLayout::ControlString() const {
   if (id == 0) return {};
-  char hex[11];
-  std::snprintf(hex, sizeof hex, "0x%08X", id);
-  return std::u16string(hex, hex + 10);
+  const std::string hex = platform::KeyboardLayoutId(id);
+  return std::u16string(hex.begin(), hex.end());
 }
 
 WorkplaceLayout WorkplaceLayout::Read(const std::string& monitor) {

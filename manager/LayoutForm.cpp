@@ -5,7 +5,6 @@
 #include <QListWidget>
 #include <QPushButton>
 #include <QVBoxLayout>
-#include <cstdio>
 
 #include "common/SettingsKeys.h"
 #include "common/StringTable.h"
@@ -23,9 +22,7 @@ namespace {
 constexpr int kIdRole = Qt::UserRole;
 
 QString LayoutText(const platform::KnownKeyboardLayout& layout) {
-  char id[11];
-  std::snprintf(id, sizeof id, "0x%08X", layout.id);
-  return QString::fromStdString(layout.name + " (" + id + ")");
+  return QString::fromStdString(layout.name + " (" + platform::KeyboardLayoutId(layout.id) + ")");
 }
 
 }  // namespace
@@ -79,15 +76,14 @@ void TLayoutForm::ApplySearch(const QString& text) {
 void TLayoutForm::OKBtnClick() {
   const QListWidgetItem* chosen = layouts_->currentItem();
   if (chosen == nullptr || chosen->isHidden()) return;
-  const WorkplaceLayout layout{.stored = true, .text = {}, .id = chosen->data(kIdRole).toUInt()};
+  const uint32_t id = chosen->data(kIdRole).toUInt();
   platform::TRegistry reg;
   if (!reg.OpenKey(kLayoutsKey, true)) return Fail(LoadStr(155) + kLayoutsKey, platform::mbAbort);
   try {
-    if (layout.id == 0) {
+    if (id == 0) {
       reg.DeleteValue(monitor_);
     } else {
-      const std::u16string text = layout.ControlString();
-      reg.WriteString(monitor_, std::string(text.begin(), text.end()));
+      reg.WriteString(monitor_, platform::KeyboardLayoutId(id));
     }
     accept();
   } catch (const platform::ERegistryException&) {

@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <charconv>
+#include <cstdio>
 #include <cstring>
 #include <memory>
 
@@ -63,6 +64,12 @@ std::vector<KnownKeyboardLayout> KnownKeyboardLayouts() {
   std::sort(known.begin(), known.end(),
             [](const auto& a, const auto& b) { return a.name < b.name; });
   return known;
+}
+
+std::string KeyboardLayoutId(uint32_t id) {
+  char text[11];
+  std::snprintf(text, sizeof text, "0x%08X", id);
+  return text;
 }
 
 std::string KeyboardLayoutName(uint32_t id) {

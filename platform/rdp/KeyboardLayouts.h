@@ -30,6 +30,9 @@ struct KeyboardType {
 // Every layout FreeRDP knows, standard ones and their variants, sorted by name.
 std::vector<KnownKeyboardLayout> KnownKeyboardLayouts();
 
+// A layout id as text: "0x" and eight hexadecimal digits, "0x00000407".
+std::string KeyboardLayoutId(uint32_t id);
+
 // FreeRDP's name of a layout id; empty when it knows none.
 std::string KeyboardLayoutName(uint32_t id);
 
