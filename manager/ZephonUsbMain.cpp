@@ -324,6 +324,19 @@ void TZephUsbMain::RefreshMonitorColumn() {
   }
 }
 
+// Armed before the reads, so a change made meanwhile is not missed.
+void TZephUsbMain::RefreshMonitorColumnOnChange() {
+  if (!SettingsChanged.IsSet()) return;
+  SettingsChanged.ResetEvent();
+  SettingsWatch.Close();
+  if (platform::RegistryKey::Open(kSettingsKey, platform::KeyAccess::Read, false, SettingsWatch) !=
+          0 ||
+      SettingsWatch.NotifyChange(true, SettingsChanged) != 0) {
+    SettingsChanged.Set();
+  }
+  RefreshMonitorColumn();
+}
+
 void TZephUsbMain::GridMenu(const QPoint& at) {
   const int row = ui_->DevGrid->rowAt(at.y());
   if (row < 0 || static_cast<size_t>(row) >= Monitors.size()) return;
@@ -375,8 +388,7 @@ void TZephUsbMain::GridTimerTimer() {
     TrayIcon->Minimize();
   }
   const bool busy = RefreshStates();
-  // Also for layouts that an administrator stored with vorlixreg.
-  RefreshMonitorColumn();
+  RefreshMonitorColumnOnChange();
   // The console's idle timer starts again every 30 s.
   if (++IdleTicks * static_cast<uint32_t>(GridTimer.Interval()) >= kIdleInputMs) {
     IdleTicks = 0;

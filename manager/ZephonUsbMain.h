@@ -12,6 +12,8 @@
 #include "manager/TMonitorInfo.h"
 #include "platform/display/HookTypes.h"
 #include "platform/display/Rect.h"
+#include "platform/registry/RegistryKey.h"
+#include "platform/system/Event.h"
 #include "platform/ui/TTimer.h"
 
 namespace Ui {
@@ -64,6 +66,8 @@ class TZephUsbMain : public QWidget {
   void SetDeviceCell(int col, int row, const InpDevInfo& device);
   // The monitor column: each workplace's name, its keyboard layout on hovering.
   void RefreshMonitorColumn();
+  // Again when the settings (Layouts among them) changed since, also through vorlixreg.
+  void RefreshMonitorColumnOnChange();
   // A row's menu, for administrators.
   void GridMenu(const QPoint& at);
   // The stored bindings, once the input service serves us: applied, or a run when none.
@@ -108,6 +112,9 @@ class TZephUsbMain : public QWidget {
   bool ServiceReady = false;
   // LoadLinks has run, at the first show or when the service came.
   bool BindingsRestored = false;
+  // Set by a change below the settings key; a watch that cannot be armed leaves it set.
+  platform::Event SettingsChanged{platform::Event::Reset::Manual, true};
+  platform::RegistryKey SettingsWatch;
 
   // After Monitors, which it works on.
   DeviceBinding binding_{Monitors, [this] { RefreshDeviceColumns(); }};
