@@ -72,6 +72,8 @@ uint32_t TTermWindow::RequestConnect() {
     ShowMsg(kMsgError, LoadStr(100), false);
     return E_FAIL;
   }
+  // Before the state moves: the manager asks where the sound plays once it sees a new state.
+  ChooseSessionAudio();
   FState = START_CONNECT;
   FAgentStatus = 0;
   // Each connection's channel starts on a message boundary.

@@ -69,6 +69,9 @@ PipeMsg TClientPipeThread::Serve(const PipeMsg& request, PipeCommandTarget& targ
     case CMD_GET_STATE:
       reply.Value = static_cast<uint32_t>(static_cast<int32_t>(target.State()));
       break;
+    case CMD_GET_AUDIO:
+      reply.Value = target.Audio();
+      break;
     case CMD_QUIT:
       quit = true;
       break;

@@ -16,6 +16,8 @@ class PipeCommandTarget {
  public:
   virtual ~PipeCommandTarget() = default;
   virtual int8_t State() const = 0;
+  // An AudioOutcome.
+  virtual uint32_t Audio() const = 0;
   virtual void AppendSymbols(uint32_t packed) = 0;
   virtual uint32_t RunOnMain(uint32_t command, uint32_t value) = 0;
   virtual void PipeEnded() = 0;

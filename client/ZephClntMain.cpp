@@ -6,6 +6,7 @@
 #include <QShowEvent>
 #include <optional>
 
+#include "client/AudioChoice.h"
 #include "client/Background.h"
 #include "client/CursorDrawing.h"
 #include "client/CursorHooks.h"
@@ -29,6 +30,7 @@ namespace vorlix {
 namespace {
 
 constexpr int32_t kDefaultTimeoutMs = 60000;
+constexpr char kSysfsRoot[] = "/sys";
 
 // The device name of the monitor that the window covers: the workplace's name in the registry.
 std::string MonitorAt(const ClientArguments& at) {
@@ -229,6 +231,27 @@ void TTermWindow::ReadSettings() {
   reg.CloseKey();
   HeartBeatTimer.SetInterval(FLostTimeout);
   TSClient->SetServer(std::u16string(FHostName.begin(), FHostName.end()));
+}
+
+// Chosen at every connect: sound devices and keyboards come and go between connections.
+void TTermWindow::ChooseSessionAudio() {
+  KeyboardPlace keyboard;
+  {
+    const MutexLock lock(FDeviceLock);
+    const InpDevInfo device = FKbd.GetDevice(FKbdId);
+    keyboard = {device.Bus, device.Port};
+  }
+  const AudioChoice choice = ChooseAudio(
+      WorkplaceAudio::Read(FMonitorName), keyboard, kSysfsRoot,
+      [](std::vector<platform::SoundSink>& sinks) { return platform::ListSoundSinks(sinks); });
+  FAudio = choice.outcome;
+  if (FSecuredSettings) {
+    FSecuredSettings->SetAudioRedirectionMode(
+        choice.outcome == kAudioPlaying ? platform::kAudioOnClient : platform::kAudioNone);
+  }
+  if (FAdvancedSettings) {
+    FAdvancedSettings->SetAudioOutputDevice(std::u16string(choice.sink.begin(), choice.sink.end()));
+  }
 }
 
 void TTermWindow::AppendSymbols(uint32_t packed) {

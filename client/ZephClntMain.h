@@ -13,6 +13,7 @@
 #include "client/SessionInput.h"
 #include "client/TClientPipeThread.h"
 #include "client/TInputThread.h"
+#include "common/AudioOutcome.h"
 #include "common/ChannelProtocol.h"
 #include "common/ChannelReassembler.h"
 #include "common/PipeProtocol.h"
@@ -49,6 +50,8 @@ class TTermWindow : public QWidget, public PipeCommandTarget {
   bool FormCloseQuery() const { return FCanClose; }
   void FormDestroy();
   void ReadSettings();
+  // Where the next session's sound plays, told to the control and kept for the manager.
+  void ChooseSessionAudio();
   void SendHandshake(uint32_t value);
   // The message window, created after this window; ShowMsg needs it.
   void SetMessageForm(TClientMsgForm* form) { ClientMsgForm = form; }
@@ -79,6 +82,7 @@ class TTermWindow : public QWidget, public PipeCommandTarget {
   void HandleChannelMessage(std::string_view message);
 
   int8_t State() const override { return FState; }
+  uint32_t Audio() const override { return FAudio; }
   void AppendSymbols(uint32_t packed) override;
   uint32_t RunOnMain(uint32_t command, uint32_t value) override;
   // A manager's command as the main thread runs it; its result.
@@ -181,6 +185,8 @@ class TTermWindow : public QWidget, public PipeCommandTarget {
   bool FNumLock = false;
   std::unique_ptr<SessionInput> FSessionInput;
   std::atomic<int8_t> FState{DISCONNECTED};
+  // An AudioOutcome; the command thread answers the manager with it.
+  std::atomic<uint32_t> FAudio{kAudioNotConnected};
   uint32_t FAgentStatus = 0;
   // Read by the input thread.
   std::atomic<int32_t> FMouId{-1};

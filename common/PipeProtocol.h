@@ -24,6 +24,8 @@ inline constexpr uint32_t CMD_READY = 11;
 inline constexpr uint32_t CMD_MOUSE_SYMBOLS = 12;
 inline constexpr uint32_t CMD_MOUSE_BUTTONS = 13;
 inline constexpr uint32_t CMD_REMOVE_MOUSE = 14;
+// The reply's result is an AudioOutcome (AudioOutcome.h).
+inline constexpr uint32_t CMD_GET_AUDIO = 15;
 
 // The manager waits this long for a reply, well above the longest client command (about 5 s),
 // so that a client that lives on without answering cannot freeze it.

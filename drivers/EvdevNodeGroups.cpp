@@ -55,6 +55,7 @@ std::string EvdevNodeGroups::Join(int fd, Kind kind, const EvdevNode& node) {
     if (name.empty()) return name;
     DeviceDescription description;
     description.name = node.sysfs.name;
+    description.bus = node.sysfs.usbBus;
     description.port = node.sysfs.usbPort;
     device =
         devices_.emplace(name, Device{kind, identity, std::move(description), {}, false}).first;

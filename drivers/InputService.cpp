@@ -309,7 +309,7 @@ uint32_t InputService::Drive(const Request& request) {
   switch (request.header.code) {
     case protocol::kPlug:
       // A virtual device goes by its own name, on no port.
-      return hub_.Plug(drive.kind, drive.name, drive.ps2, {drive.name, "", {}});
+      return hub_.Plug(drive.kind, drive.name, drive.ps2, {drive.name, "", "", {}});
     case protocol::kUnplug:
       return hub_.Unplug(drive.name);
     default:

@@ -130,6 +130,7 @@ uint32_t InterfaceRegistry::Describe(Kind kind, const std::string& path,
     formerPaths += former;
   }
   if (const uint32_t r = key.WriteString("FriendlyName", description.name); r != 0) return r;
+  if (const uint32_t r = key.WriteString("UsbBus", description.bus); r != 0) return r;
   if (const uint32_t r = key.WriteString("UsbPort", description.port); r != 0) return r;
   return key.WriteString("FormerPaths", formerPaths);
 }

@@ -99,6 +99,7 @@ void DeviceRegistry::Walk() {
     device.Present = found.active;
     // The service describes a device anew each time it comes.
     device.Name = found.name;
+    device.Bus = found.bus;
     device.Port = found.port;
     device.FormerPaths = found.formerPaths;
     device.Lamps = found.lamps;

@@ -19,7 +19,8 @@ constexpr uint32_t kQuitWaitMs = 1000;
 
 // How long the reply to a request may take.
 uint32_t ReplyWithinMs(uint32_t command, uint32_t value) {
-  const bool commandThreadAnswers = command == CMD_GET_STATE || command == CMD_QUIT ||
+  const bool commandThreadAnswers = command == CMD_GET_STATE || command == CMD_GET_AUDIO ||
+                                    command == CMD_QUIT ||
                                     (command == CMD_MOUSE_SYMBOLS && value != 0);
   return commandThreadAnswers ? kCommandThreadReplyMs : kReplyTimeoutMs;
 }

@@ -9,10 +9,8 @@
 #include "common/SettingsKeys.h"
 #include "common/StringTable.h"
 #include "common/WorkplaceLayout.h"
+#include "manager/WorkplaceValue.h"
 #include "platform/rdp/KeyboardLayouts.h"
-#include "platform/registry/ERegistryException.h"
-#include "platform/registry/TRegistry.h"
-#include "platform/ui/MessageDlg.h"
 
 namespace vorlix {
 
@@ -77,23 +75,10 @@ void TLayoutForm::OKBtnClick() {
   const QListWidgetItem* chosen = layouts_->currentItem();
   if (chosen == nullptr || chosen->isHidden()) return;
   const uint32_t id = chosen->data(kIdRole).toUInt();
-  platform::TRegistry reg;
-  if (!reg.OpenKey(kLayoutsKey, true)) return Fail(LoadStr(155) + kLayoutsKey, platform::mbAbort);
-  try {
-    if (id == 0) {
-      reg.DeleteValue(monitor_);
-    } else {
-      reg.WriteString(monitor_, platform::KeyboardLayoutId(id));
-    }
-    accept();
-  } catch (const platform::ERegistryException&) {
-    Fail(LoadStr(160), platform::mbAbort);
-  }
-}
-
-void TLayoutForm::Fail(const std::string& text, uint32_t button) {
-  platform::MessageDlg(text, platform::MsgDlgType::mtError, button);
-  reject();
+  const bool stored = StoreWorkplaceValue(
+      kLayoutsKey, monitor_,
+      id == 0 ? std::nullopt : std::optional<std::string>(platform::KeyboardLayoutId(id)));
+  done(stored ? QDialog::Accepted : QDialog::Rejected);
 }
 
 }  // namespace vorlix

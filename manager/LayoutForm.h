@@ -23,7 +23,6 @@ class TLayoutForm : public QDialog {
   void FillLayouts(uint32_t current);
   void ApplySearch(const QString& text);
   void OKBtnClick();
-  void Fail(const std::string& text, uint32_t button);
 
   const std::string monitor_;
   QLineEdit* search_;

@@ -12,25 +12,26 @@
 #include <filesystem>
 #include <fstream>
 
+#include "common/AudioOutcome.h"
 #include "common/PipeProtocol.h"
 #include "common/SettingsKeys.h"
 #include "common/StringTable.h"
-#include "common/WorkplaceLayout.h"
 #include "hooks/VorlixHooks.h"
 #include "manager/ClientSupervision.h"
 #include "manager/DeviceLabel.h"
 #include "manager/LayoutForm.h"
 #include "manager/MonitorTable.h"
 #include "manager/Prgsetup.h"
+#include "manager/SoundForm.h"
 #include "manager/ToolImages.h"
 #include "manager/Trayiconmy.h"
+#include "manager/WorkplaceTip.h"
 #include "platform/display/ClipCursor.h"
 #include "platform/display/HookHost.h"
 #include "platform/display/IdleInput.h"
 #include "platform/display/Monitors.h"
 #include "platform/rdp/ControlFactory.h"
 #include "platform/rdp/EOleSysError.h"
-#include "platform/rdp/KeyboardLayouts.h"
 #include "platform/registry/ERegistryException.h"
 #include "platform/registry/TRegistry.h"
 #include "platform/system/Companions.h"
@@ -65,15 +66,6 @@ constexpr HookSpec kHooks[] = {
     {"_TSLowLevelMouseProc@12", platform::WH_MOUSE_LL},
     {"_TSLowLevelKbdProc@12", platform::WH_KEYBOARD_LL},
 };
-
-// What the workplace's keyboard layout is, or why the stored one is not used; empty for the
-// console's own.
-std::string LayoutTip(const std::string& monitor) {
-  const WorkplaceLayout layout = WorkplaceLayout::Read(monitor);
-  if (layout.Unknown()) return FormatText(LoadStr(1080), layout.text);
-  if (layout.id == 0) return {};
-  return FormatText(LoadStr(1084), platform::KeyboardLayoutName(layout.id));
-}
 
 std::string OwnFolder() {
   const auto folder = platform::ProgramFolder();
@@ -320,7 +312,9 @@ void TZephUsbMain::RefreshDeviceColumns() {
 
 void TZephUsbMain::RefreshMonitorColumn() {
   for (size_t w = 0; w < Monitors.size(); ++w) {
-    SetCell(0, static_cast<int>(w) + 1, Monitors[w].DeviceName, LayoutTip(Monitors[w].DeviceName));
+    const TMonitorInfo& monitor = Monitors[w];
+    SetCell(0, static_cast<int>(w) + 1, monitor.DeviceName,
+            WorkplaceTip(monitor.DeviceName, monitor.Audio));
   }
 }
 
@@ -342,8 +336,15 @@ void TZephUsbMain::GridMenu(const QPoint& at) {
   if (row < 0 || static_cast<size_t>(row) >= Monitors.size()) return;
   QMenu menu(this);
   const QAction* layout = menu.addAction(QString::fromStdString(LoadStr(1081)));
-  if (menu.exec(ui_->DevGrid->viewport()->mapToGlobal(at)) != layout) return;
-  if (TLayoutForm(Monitors[row].DeviceName, this).Execute()) RefreshMonitorColumn();
+  const QAction* sound = menu.addAction(QString::fromStdString(LoadStr(1090)));
+  const QAction* chosen = menu.exec(ui_->DevGrid->viewport()->mapToGlobal(at));
+  TMonitorInfo& monitor = Monitors[row];
+  if (chosen == layout && TLayoutForm(monitor.DeviceName, this).Execute()) RefreshMonitorColumn();
+  if (chosen == sound && TSoundForm(monitor.DeviceName, this).Execute()) {
+    // What the last connect found was about the value just replaced.
+    monitor.Audio = kAudioNotConnected;
+    RefreshMonitorColumn();
+  }
 }
 
 // The name the operator knows the device by; its path, the stored identity, on hovering.
@@ -407,8 +408,22 @@ bool TZephUsbMain::RefreshStates() {
     SetCell(1, static_cast<int>(w) + 1,
             LoadStr(state <= kLastState ? kStateTexts + 1 + state : kStateTexts));
     if (state > kLastIdleState) busy = true;
+    if (state != Monitors[w].LastState) RefreshAudio(w, state);
   }
   return busy;
+}
+
+// Asked only when the state moved: a connect chooses where the sound plays before its state
+// leaves DISCONNECTED.
+void TZephUsbMain::RefreshAudio(uint32_t workplace, uint32_t state) {
+  TMonitorInfo& monitor = Monitors[workplace];
+  monitor.LastState = state;
+  if (state > kLastState) return;
+  const uint32_t audio = ClientRequest(Monitors, workplace, CMD_GET_AUDIO, true, 0);
+  if (audio > kLastAudioOutcome || audio == monitor.Audio) return;
+  monitor.Audio = audio;
+  SetCell(0, static_cast<int>(workplace) + 1, monitor.DeviceName,
+          WorkplaceTip(monitor.DeviceName, audio));
 }
 
 void TZephUsbMain::showEvent(QShowEvent* event) {

@@ -76,6 +76,7 @@ class TZephUsbMain : public QWidget {
   void GridTimerTimer();
   // The state column of every workplace; true when any is busy (or does not answer).
   bool RefreshStates();
+  void RefreshAudio(uint32_t workplace, uint32_t state);
   void BindTimerTimer();
   // The end of a run, whoever ends it.
   void EndBinding();

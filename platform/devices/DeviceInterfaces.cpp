@@ -42,6 +42,7 @@ bool ReadEntry(const RegistryKey& classKey, const std::string& name, Entry& out)
   out.interface.active = active == 1;
   std::string formerPaths;
   key.ReadString("FriendlyName", out.interface.name);
+  key.ReadString("UsbBus", out.interface.bus);
   key.ReadString("UsbPort", out.interface.port);
   key.ReadString("FormerPaths", formerPaths);
   uint32_t lamps = 0;

@@ -10,15 +10,17 @@
 //   SYSTEM\CurrentControlSet\Control\DeviceClasses\<class GUID>\<escaped path>
 // with the values "DevicePath" (REG_SZ), "Active" (REG_DWORD, 1 while the device is present) and
 // "Order" (REG_DWORD, the registration sequence number); the walk lists them by Order. The
-// service describes a device with "FriendlyName" (its product's name), "UsbPort" (the port path,
-// such as "2.1") and "FormerPaths" (paths earlier builds gave it, separated by ';'), all REG_SZ;
-// an interface without them reads them as empty.
+// service describes a device with "FriendlyName" (its product's name), "UsbBus" (the bus number,
+// such as "2"), "UsbPort" (the port path on that bus, such as "2.1") and "FormerPaths" (paths
+// earlier builds gave it, separated by ';'), all REG_SZ; an interface without them reads them as
+// empty.
 namespace vorlix::platform {
 
 struct DeviceInterface {
   std::string path;  // the device path, the device's identity
   bool active = false;
   std::string name;
+  std::string bus;
   std::string port;
   std::vector<std::string> formerPaths;
   uint16_t lamps = 0;  // a keyboard's lamps as the service last set them

@@ -1,6 +1,9 @@
 #include "platform/rdp/FreeRdpEngine.h"
 
+#include <freerdp/addin.h>
 #include <freerdp/channels/channels.h>
+#include <freerdp/client/channels.h>
+#include <freerdp/client/cmdline.h>
 #include <freerdp/codec/color.h>
 #include <freerdp/freerdp.h>
 #include <freerdp/gdi/gdi.h>
@@ -14,6 +17,7 @@
 #include <algorithm>
 #include <cstring>
 #include <memory>
+#include <mutex>
 #include <optional>
 #include <string>
 #include <variant>
@@ -109,6 +113,8 @@ std::vector<Setting> SettingsFor(const RdpSettings& from, const ServerAddress& a
       {FreeRDP_KeyboardType, UINT32{keyboard.type}},
       {FreeRDP_KeyboardSubType, UINT32{keyboard.subType}},
       {FreeRDP_KeyboardFunctionKey, UINT32{keyboard.functionKeys}},
+      {FreeRDP_AudioPlayback, from.audioRedirectionMode == kAudioOnClient},
+      {FreeRDP_RemoteConsoleAudio, from.audioRedirectionMode == kAudioOnServer},
   };
 }
 
@@ -149,6 +155,24 @@ bool AddChannels(rdpSettings* settings, const std::vector<std::u16string>& names
     if (!freerdp_settings_set_uint32(settings, FreeRDP_ChannelCount, count + 1)) return false;
   }
   return true;
+}
+
+// The session's sound on FreeRDP's pulse backend, offered both as the static and as the dynamic
+// channel with the same arguments, as servers take either. The add-ins that sound needs (rdpdr,
+// drdynvc) come along; without sound none is loaded.
+bool LoadAudioAddins(rdpContext* context, const std::u16string& sink) {
+  static std::once_flag builtIn;
+  std::call_once(builtIn, [] {
+    freerdp_register_addin_provider(freerdp_channels_load_static_addin_entry, 0);
+  });
+  std::string device = "dev:" + Narrow(sink);
+  char name[] = "rdpsnd";
+  char backend[] = "sys:pulse";
+  char* arguments[] = {name, backend, device.data()};
+  const size_t count = sink.empty() ? 2 : 3;
+  return freerdp_client_add_static_channel(context->settings, count, arguments) &&
+         freerdp_client_add_dynamic_channel(context->settings, count, arguments) &&
+         freerdp_client_load_addins(context->channels, context->settings);
 }
 
 static_assert(kRdpKeyExtended == KBD_FLAGS_EXTENDED && kRdpKeyRelease == KBD_FLAGS_RELEASE);
@@ -256,11 +280,12 @@ class FreeRdpEngine::Callbacks {
         .OnCertificate(reinterpret_cast<const char*>(pem), length, host, port);
   }
 
-  // Channel data arrives in the pieces the server sent; each piece is one delivery.
+  // Channel data arrives in the pieces the server sent; each piece is one delivery. The
+  // add-ins' channels (sound) get theirs from FreeRDP.
   static BOOL ReceiveChannelData(freerdp* instance, UINT16 channelId, const BYTE* data, size_t size,
-                                 UINT32, size_t) {
-    EngineOf(instance->context).OnChannelData(channelId, data, size);
-    return TRUE;
+                                 UINT32 flags, size_t total) {
+    if (EngineOf(instance->context).OnChannelData(channelId, data, size)) return TRUE;
+    return freerdp_channels_data(instance, channelId, data, size, flags, total);
   }
 
   static BOOL SaveSessionInfo(rdpContext* context, UINT32 type, void*) {
@@ -564,7 +589,9 @@ void FreeRdpEngine::Teardown(freerdp* instance) {
 // FreeRDP clears its abort at the start of a connect; a Disconnect that came before that still
 // ends the connect here.
 bool FreeRdpEngine::OnPreConnect(freerdp* instance) {
-  return !stopRequested_ && AddChannels(instance->settings, settings_.channels);
+  if (stopRequested_ || !AddChannels(instance->settings, settings_.channels)) return false;
+  return settings_.audioRedirectionMode != kAudioOnClient ||
+         LoadAudioAddins(instance->context, settings_.audioOutputDevice);
 }
 
 bool FreeRdpEngine::OnPostConnect(freerdp* instance) {
@@ -602,7 +629,7 @@ bool FreeRdpEngine::OnCertificate(const char* pem, size_t length, const char* ho
   return !certificateRefused_;
 }
 
-void FreeRdpEngine::OnChannelData(uint16_t channelId, const uint8_t* data, size_t size) {
+bool FreeRdpEngine::OnChannelData(uint16_t channelId, const uint8_t* data, size_t size) {
   std::u16string name;
   {
     const MutexLock lock(sendLock_);
@@ -610,9 +637,10 @@ void FreeRdpEngine::OnChannelData(uint16_t channelId, const uint8_t* data, size_
       if (id == channelId) name = known;
     }
   }
-  if (name.empty()) return;
+  if (name.empty()) return false;
   Report(rdp_event::ChannelData{std::move(name),
                                 std::string(reinterpret_cast<const char*>(data), size)});
+  return true;
 }
 
 void FreeRdpEngine::OnLogon() {

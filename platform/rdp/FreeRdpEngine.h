@@ -66,7 +66,8 @@ class FreeRdpEngine final : public RdpEngine {
   bool OnPreConnect(rdp_freerdp* instance);
   bool OnPostConnect(rdp_freerdp* instance);
   bool OnCertificate(const char* pem, size_t length, const char* host, uint16_t port);
-  void OnChannelData(uint16_t channelId, const uint8_t* data, size_t size);
+  // False for a channel that is not one of the host's.
+  bool OnChannelData(uint16_t channelId, const uint8_t* data, size_t size);
   void OnLogon();
   void OnEndPaint(rdp_context* context);
   bool OnResize(rdp_context* context);

@@ -33,6 +33,11 @@ inline uint32_t SysStringByteLen(BSTR s) {
   return bytes;
 }
 
+// AudioRedirectionMode's values, as the original control numbers them.
+inline constexpr int32_t kAudioOnClient = 0;
+inline constexpr int32_t kAudioOnServer = 1;
+inline constexpr int32_t kAudioNone = 2;
+
 // Settings read when a connection starts. Owned by the control; do not delete.
 class IMsTscAdvancedSettings {
  public:
@@ -50,6 +55,10 @@ class IMsTscAdvancedSettings {
   // ("0x00000407"); empty (the default) for the console's own keyboard layout.
   virtual void SetKeyboardLayoutString(const std::u16string& value) = 0;
   virtual std::u16string KeyboardLayoutString() const = 0;
+  // Our extension: the sound server's sink (PulseAudio or PipeWire) that plays the session's
+  // sound while AudioRedirectionMode is 0; empty (the default) for the sound server's default.
+  virtual void SetAudioOutputDevice(const std::u16string& value) = 0;
+  virtual std::u16string AudioOutputDevice() const = 0;
 
  protected:
   virtual ~IMsTscAdvancedSettings() = default;
@@ -60,6 +69,10 @@ class IMsTscSecuredSettings {
  public:
   virtual void SetFullScreen(int32_t value) = 0;
   virtual int32_t FullScreen() const = 0;
+  // Unlike the original control this one defaults to kAudioNone: a host that wants the session's
+  // sound says so.
+  virtual void SetAudioRedirectionMode(int32_t value) = 0;
+  virtual int32_t AudioRedirectionMode() const = 0;
 
  protected:
   virtual ~IMsTscSecuredSettings() = default;

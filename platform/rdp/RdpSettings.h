@@ -4,6 +4,8 @@
 #include <string>
 #include <vector>
 
+#include "platform/rdp/MsTscAx.h"
+
 namespace vorlix::platform {
 
 // What a connection is made with: the control's properties as they are when Connect is called.
@@ -21,6 +23,10 @@ struct RdpSettings {
   std::vector<std::u16string> channels;
   // The keyboard layout announced to the server, "0x00000407"; empty for the console's own.
   std::u16string keyboardLayoutString;
+  // Where the session's sound plays: kAudioOnClient, kAudioOnServer or kAudioNone.
+  int32_t audioRedirectionMode = kAudioNone;
+  // The sound server's sink that plays it on the client; empty for the sound server's default.
+  std::u16string audioOutputDevice;
   // Numbers the control's connections, so that reports of an earlier one can be told apart.
   uint32_t connection = 0;
   // The X window the session's image is shown in (the "OPWindowClass" window); 0 for none.

@@ -13,6 +13,8 @@ class TMsTscSecuredSettings : public IMsTscSecuredSettings {
 
   void SetFullScreen(int32_t value) override { s_.fullScreen = value; }
   int32_t FullScreen() const override { return s_.fullScreen; }
+  void SetAudioRedirectionMode(int32_t value) override { s_.audioRedirectionMode = value; }
+  int32_t AudioRedirectionMode() const override { return s_.audioRedirectionMode; }
 
  private:
   RdpSettings& s_;

@@ -12,6 +12,7 @@
 #include <optional>
 #include <thread>
 
+#include "common/AudioOutcome.h"
 #include "common/ResultCodes.h"
 #include "platform/system/Pipe.h"
 
@@ -24,6 +25,7 @@ using platform::Handle;
 class FakeWindow : public PipeCommandTarget {
  public:
   int8_t State() const override { return state; }
+  uint32_t Audio() const override { return kAudioSinkGone; }
   void AppendSymbols(uint32_t packed) override {
     appended.push_back(packed);
     appendedOn = std::this_thread::get_id();
@@ -46,12 +48,18 @@ TEST(ClientPipeThread, EachCommandIsAnsweredWhereItBelongs) {
     uint32_t command, value, result;
     bool main;
   } cases[] = {
-      {CMD_GET_STATE, 0, 2, false},           {CMD_MOUSE_SYMBOLS, 0x00414243, 0, false},
-      {CMD_MOUSE_SYMBOLS, 0, 0x1234, true},   {CMD_SET_DEVICES, 0x00030002, 0x1234, true},
-      {CMD_PROMPT_LOGIN, 0, 0x1234, true},    {CMD_QUIT, 0, 0, false},
-      {0, 0, E_PIPE_UNKNOWN_COMMAND, false},  {5, 0, E_PIPE_UNKNOWN_COMMAND, false},
-      {9, 0, E_PIPE_UNKNOWN_COMMAND, false},  {CMD_READY, 0, E_PIPE_UNKNOWN_COMMAND, false},
-      {15, 0, E_PIPE_UNKNOWN_COMMAND, false},
+      {CMD_GET_STATE, 0, 2, false},
+      {CMD_MOUSE_SYMBOLS, 0x00414243, 0, false},
+      {CMD_MOUSE_SYMBOLS, 0, 0x1234, true},
+      {CMD_SET_DEVICES, 0x00030002, 0x1234, true},
+      {CMD_PROMPT_LOGIN, 0, 0x1234, true},
+      {CMD_QUIT, 0, 0, false},
+      {0, 0, E_PIPE_UNKNOWN_COMMAND, false},
+      {5, 0, E_PIPE_UNKNOWN_COMMAND, false},
+      {9, 0, E_PIPE_UNKNOWN_COMMAND, false},
+      {CMD_READY, 0, E_PIPE_UNKNOWN_COMMAND, false},
+      {CMD_GET_AUDIO, 0, kAudioSinkGone, false},
+      {16, 0, E_PIPE_UNKNOWN_COMMAND, false},
   };
   for (const auto& c : cases) {
     FakeWindow window;

@@ -82,8 +82,8 @@ TEST_F(DeviceRegistryTest, DescriptionComesWithTheDeviceAndFormerPathsFindIt) {
       "\\\\?\\HID#VID_0000&PID_0000#vorlix&evdev-usb-0000_00_14.0-2.1_input0-SN1.kbd#"
       "{884b96c3-56ef-11d1-bc8c-00a0c91405dd}";
   const std::string path = drivers::DeviceHub::DevicePath(DeviceKind::kKeyboard, "usb", false);
-  ASSERT_EQ(hub.Plug(DeviceKind::kKeyboard, "usb", false, {"Clicky Keyboard", "2.1", {former}}),
-            0u);
+  ASSERT_EQ(
+      hub.Plug(DeviceKind::kKeyboard, "usb", false, {"Clicky Keyboard", "2", "2.1", {former}}), 0u);
 
   TZephKbdMgr keyboards;
   const auto devices = keyboards.GetDeviceList();
@@ -93,6 +93,7 @@ TEST_F(DeviceRegistryTest, DescriptionComesWithTheDeviceAndFormerPathsFindIt) {
   EXPECT_TRUE(devices[0].FormerPaths.empty());
   EXPECT_EQ(devices[1].Path, path);
   EXPECT_EQ(devices[1].Name, "Clicky Keyboard");
+  EXPECT_EQ(devices[1].Bus, "2");
   EXPECT_EQ(devices[1].Port, "2.1");
   EXPECT_EQ(keyboards.FindDeviceId(former), devices[1].Id);
   EXPECT_EQ(keyboards.FindDeviceId(path), devices[1].Id);
