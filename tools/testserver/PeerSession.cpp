@@ -24,6 +24,7 @@ constexpr UINT16 kNumLockScanCode = 0x45;
 constexpr Milliseconds kFrameInterval{100};
 // After the disconnect PDUs, how long the client may take to hang up itself.
 constexpr Milliseconds kHangUpWait{2000};
+constexpr const char* kSoundChannelName = "rdpsnd";
 
 }  // namespace
 
@@ -34,6 +35,8 @@ PeerSession::PeerSession(freerdp_peer* client, const PeerEnvironment& environmen
 
 PeerSession::~PeerSession() {
   agent_.reset();
+  // Its channel goes before the channel manager and the connection it reaches through.
+  tone_.reset();
   if (client_->context) {
     client_->Disconnect(client_);
     if (vcm_) WTSCloseServer(vcm_);
@@ -126,6 +129,7 @@ BOOL PeerSession::OnActivate() {
   if (environment_.options.disconnectAfter) {
     disconnect_.Once(now + *environment_.options.disconnectAfter);
   }
+  StartTone(now);
   std::fprintf(stderr, "connection %u: desktop %ux%u, channel %s %s\n", number_, width, height,
                kChannelName, agent_ ? "open" : "not declared");
   // On standard output, for tests that check what the client announced.
@@ -161,6 +165,7 @@ bool PeerSession::Pump() {
 
 DWORD PeerSession::WaitTimeout(Clock::time_point now) const {
   std::optional<Clock::time_point> next = agent_ ? agent_->NextDue() : std::nullopt;
+  if (tone_) next = Earlier(next, tone_->NextDue());
   for (const Timer* timer : {&paint_, &logon_, &disconnect_, &pointerShapes_, &stall_}) {
     next = Earlier(next, timer->Next());
   }
@@ -184,6 +189,7 @@ bool PeerSession::RunDueWork(Clock::time_point now) {
   if (stall_.Due(now)) std::fprintf(stderr, "connection %u: reads resumed\n", number_);
   if (pointerShapes_.Due(now) && !SendNextPointerShape()) return false;
   if (agent_) agent_->Tick(now);
+  if (tone_) tone_->Tick(now);
   return true;
 }
 
@@ -210,6 +216,15 @@ bool PeerSession::SendPointerPosition() {
   if (!at) return true;
   POINTER_POSITION_UPDATE position{at->x, at->y};
   return client_->update->pointer->PointerPosition(client_->context, &position);
+}
+
+void PeerSession::StartTone(Clock::time_point now) {
+  const std::optional<uint32_t>& hz = environment_.options.toneHz;
+  if (!hz || !WTSVirtualChannelManagerIsChannelJoined(vcm_, kSoundChannelName)) return;
+  tone_.emplace(vcm_, *hz, number_);
+  if (tone_->Open(now)) return;
+  tone_.reset();
+  std::fprintf(stderr, "connection %u: cannot open %s\n", number_, kSoundChannelName);
 }
 
 void PeerSession::StartPointerShapes(Clock::time_point now) {

@@ -11,6 +11,7 @@
 #include "tools/testserver/SessionAgent.h"
 #include "tools/testserver/TestPicture.h"
 #include "tools/testserver/Timer.h"
+#include "tools/testserver/TonePlayer.h"
 
 namespace vorlix::testserver {
 
@@ -24,8 +25,9 @@ struct PeerEnvironment {
 };
 
 // One client connection, on a thread of its own: TLS, the moving desktop, the pointer, the log-on
-// notification, the session agent when the client declared its channel, and the cases of
-// churning pointer shapes, stalled reads and disconnects.
+// notification, the session agent when the client declared its channel, the tone when asked for
+// and the client declared "rdpsnd", and the cases of churning pointer shapes, stalled reads and
+// disconnects.
 class PeerSession {
  public:
   // Takes over `client`, just accepted.
@@ -49,6 +51,7 @@ class PeerSession {
   bool Receive();
   bool RunDueWork(Clock::time_point now);
   bool LogOn(Clock::time_point now);
+  void StartTone(Clock::time_point now);
   bool SendLogon();
   bool SendPointerPosition();
   void StartPointerShapes(Clock::time_point now);
@@ -69,6 +72,7 @@ class PeerSession {
   std::optional<SessionAgent> agent_;
   std::optional<TestPicture> picture_;
   std::optional<PointerChurn> pointerChurn_;
+  std::optional<TonePlayer> tone_;
   Timer paint_;
   Timer logon_;
   Timer disconnect_;

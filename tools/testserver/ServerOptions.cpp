@@ -14,6 +14,9 @@ namespace {
 // Longer waits than a day are typos.
 constexpr uint32_t kMaxMilliseconds = 86'400'000;
 constexpr uint32_t kMaxSeconds = kMaxMilliseconds / 1000;
+// What people hear.
+constexpr uint32_t kMinToneHz = 20;
+constexpr uint32_t kMaxToneHz = 20000;
 
 // Decimal, or hexadecimal after "0x"; nothing for other text or values above max.
 std::optional<uint32_t> ParseNumber(std::string_view text, uint32_t max) {
@@ -134,6 +137,13 @@ const ValueOption kValueOptions[] = {
        uint32_t seconds = 0;
        if (!SetNumber(seconds, v, kMaxSeconds) || seconds == 0) return false;
        o.stallReads = std::chrono::seconds(seconds);
+       return true;
+     }},
+    {"--tone",
+     [](ServerOptions& o, std::string_view v) {
+       uint32_t hz = 0;
+       if (!SetNumber(hz, v, kMaxToneHz) || hz < kMinToneHz) return false;
+       o.toneHz = hz;
        return true;
      }},
 };

@@ -50,6 +50,8 @@ struct ServerOptions {
   uint32_t pointerShapes = 0;
   // From log-on on, how long the server reads nothing from the client.
   std::optional<std::chrono::seconds> stallReads;
+  // A sine tone of this frequency on every connection whose client declared "rdpsnd".
+  std::optional<uint32_t> toneHz;
   AgentOptions agent;
 };
 

@@ -22,6 +22,7 @@ struct ParseCase {
   // Nothing when the arguments are refused.
   std::optional<uint32_t> pointerShapes;
   std::optional<seconds> stallReads = std::nullopt;
+  std::optional<uint32_t> toneHz = std::nullopt;
 };
 
 void PrintTo(const ParseCase& c, std::ostream* out) { *out << c.name; }
@@ -36,6 +37,8 @@ const ParseCase kCases[] = {
     {"stall", {"--stall-reads", "5"}, 0, seconds(5)},
     {"stall of a day", {"--stall-reads", "86400"}, 0, seconds(86400)},
     {"both", {"--stall-reads", "2", "--pointer-shapes", "0x10"}, 16, seconds(2)},
+    {"lowest tone", {"--tone", "20"}, 0, std::nullopt, 20},
+    {"highest tone", {"--tone", "20000"}, 0, std::nullopt, 20000},
     {"no shapes", {"--pointer-shapes", "0"}, std::nullopt},
     {"more shapes than told apart",
      {"--pointer-shapes", std::to_string(kMaxPointerShapes + 1)},
@@ -47,11 +50,14 @@ const ParseCase kCases[] = {
     {"stall over a day", {"--stall-reads", "86401"}, std::nullopt},
     {"stall with a unit", {"--stall-reads", "5s"}, std::nullopt},
     {"stall without seconds", {"--stall-reads"}, std::nullopt},
+    {"tone too low", {"--tone", "19"}, std::nullopt},
+    {"tone too high", {"--tone", "20001"}, std::nullopt},
+    {"tone not a number", {"--tone", "A4"}, std::nullopt},
 };
 
 class ServerOptionsTest : public ::testing::TestWithParam<ParseCase> {};
 
-TEST_P(ServerOptionsTest, ReadsPointerShapesAndStalledReads) {
+TEST_P(ServerOptionsTest, ReadsPointerShapesStalledReadsAndTone) {
   const ParseCase& c = GetParam();
   std::vector<std::string> words = {"vorlix-testserver", "--port", "0", "--cert-dir", "/certs"};
   words.insert(words.end(), c.args.begin(), c.args.end());
@@ -66,6 +72,7 @@ TEST_P(ServerOptionsTest, ReadsPointerShapesAndStalledReads) {
   }
   EXPECT_EQ(options->pointerShapes, *c.pointerShapes);
   EXPECT_EQ(options->stallReads, c.stallReads);
+  EXPECT_EQ(options->toneHz, c.toneHz);
 }
 
 INSTANTIATE_TEST_SUITE_P(Arguments, ServerOptionsTest, ::testing::ValuesIn(kCases),
