@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <optional>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -87,6 +88,8 @@ struct MuteCase {
   const char* value;
   AudioOutcome outcome;
 };
+
+void PrintTo(const MuteCase& c, std::ostream* out) { *out << c.value; }
 
 class WorkplaceMute : public WorkplaceSound, public testing::WithParamInterface<MuteCase> {};
 
