@@ -17,9 +17,9 @@ inline constexpr const char* kClientProgram = "vorlixcln";
 std::string BuildClientCommandLine(const std::string& program, uint32_t workplace,
                                    const platform::Rect& rect, int commandRead, int replyWrite);
 
-// The client's command thread answers the state, the quit and the mouse symbols by itself, at
-// once: a client that takes longer than this over them has stopped (or hangs), and the grid's
-// tick must not wait for it much longer than the tick itself.
+// The client's command thread answers the state, the sound, the quit and the mouse symbols by
+// itself, at once: a client that takes longer than this over them has stopped (or hangs), and the
+// grid's tick must not wait for it much longer than the tick itself.
 inline constexpr uint32_t kCommandThreadReplyMs = 1000;
 
 // Sends {command, value} and, when asked to wait, returns the reply's result, else 0; or
