@@ -1,9 +1,11 @@
 #include "client/ZephClntMain.h"
 
+#include <unistd.h>
 #include <QCloseEvent>
 #include <QCoreApplication>
 #include <QGridLayout>
 #include <QShowEvent>
+
 #include <optional>
 
 #include "client/AudioChoice.h"
@@ -16,6 +18,7 @@
 #include "common/StrToInt.h"
 #include "common/StringTable.h"
 #include "common/WorkplaceLayout.h"
+#include "common/WorkplaceRouting.h"
 #include "platform/display/Monitors.h"
 #include "platform/rdp/ControlFactory.h"
 #include "platform/rdp/EOleSysError.h"
@@ -31,6 +34,11 @@ namespace {
 
 constexpr int32_t kDefaultTimeoutMs = 60000;
 constexpr char kSysfsRoot[] = "/sys";
+
+std::string MachineName() {
+  char name[256] = {};
+  return ::gethostname(name, sizeof name - 1) == 0 ? name : "";
+}
 
 // The device name of the monitor that the window covers: the workplace's name in the registry.
 std::string MonitorAt(const ClientArguments& at) {
@@ -230,7 +238,19 @@ void TTermWindow::ReadSettings() {
   }
   reg.CloseKey();
   HeartBeatTimer.SetInterval(FLostTimeout);
-  TSClient->SetServer(std::u16string(FHostName.begin(), FHostName.end()));
+  ApplyRouting();
+}
+
+// A workplace's own server stands in for "TsHostName"; the cookie keeps a farm's load balancer
+// sending each workplace to the same host every time.
+void TTermWindow::ApplyRouting() {
+  const WorkplaceRouting routing = WorkplaceRouting::Read(FMonitorName, MachineName());
+  const std::string& server = routing.server.empty() ? FHostName : routing.server;
+  TSClient->SetServer(std::u16string(server.begin(), server.end()));
+  if (FAdvancedSettings) {
+    const std::string info = routing.LoadBalanceInfo();
+    FAdvancedSettings->SetLoadBalanceInfo(std::u16string(info.begin(), info.end()));
+  }
 }
 
 // Chosen at every connect: sound devices and keyboards come and go between connections.

@@ -50,6 +50,8 @@ class TTermWindow : public QWidget, public PipeCommandTarget {
   bool FormCloseQuery() const { return FCanClose; }
   void FormDestroy();
   void ReadSettings();
+  // The workplace's server and the cookie it announces, told to the control.
+  void ApplyRouting();
   // Where the next session's sound plays, told to the control and kept for the manager.
   void ChooseSessionAudio();
   void SendHandshake(uint32_t value);

@@ -144,6 +144,7 @@ constexpr Entry kTexts[] = {
     {12310, "Internal security error"},
     {12566, "Internal security error"},
     {12822, "Encryption error"},
+    {13076, "Too many redirections: the connection broker sent the connection round in a loop"},
     {13078, "Decryption error"},
 };
 

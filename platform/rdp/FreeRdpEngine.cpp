@@ -15,6 +15,7 @@
 #include <winpr/synch.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <cstring>
 #include <memory>
 #include <mutex>
@@ -130,6 +131,23 @@ bool Set(rdpSettings* settings, size_t id, const std::string& value) {
   return freerdp_settings_set_string(settings, id, value.c_str());
 }
 
+// The connection request's own length field is a byte wide.
+constexpr size_t kMaxLoadBalanceInfo = 200;
+
+// FreeRDP sends it as it is, with the line end it lacks. Its settings own the copy (and free it);
+// this FreeRDP has no setter for it.
+bool SetLoadBalanceInfo(rdpSettings* settings, const std::u16string& info) {
+  if (info.empty() || info.size() > kMaxLoadBalanceInfo) return true;
+  const std::string bytes = Narrow(info);
+  auto* copy = static_cast<BYTE*>(std::malloc(bytes.size()));
+  if (copy == nullptr) return false;
+  std::memcpy(copy, bytes.data(), bytes.size());
+  std::free(settings->LoadBalanceInfo);
+  settings->LoadBalanceInfo = copy;
+  settings->LoadBalanceInfoLength = static_cast<UINT32>(bytes.size());
+  return true;
+}
+
 // The FreeRDP error that ends the connection before it is tried; FREERDP_ERROR_SUCCESS when
 // every setting took.
 uint32_t ApplySettings(rdpSettings* settings, const RdpSettings& from) {
@@ -141,7 +159,8 @@ uint32_t ApplySettings(rdpSettings* settings, const RdpSettings& from) {
     // FreeRDP refuses one of these only when it has no memory to copy the value.
     if (!taken) return FREERDP_ERROR_OUT_OF_MEMORY;
   }
-  return FREERDP_ERROR_SUCCESS;
+  return SetLoadBalanceInfo(settings, from.loadBalanceInfo) ? FREERDP_ERROR_SUCCESS
+                                                            : FREERDP_ERROR_OUT_OF_MEMORY;
 }
 
 bool AddChannels(rdpSettings* settings, const std::vector<std::u16string>& names) {
@@ -477,6 +496,8 @@ void FreeRdpEngine::Run(RdpSettings settings) {
 void FreeRdpEngine::RunOne(RdpSettings settings) {
   settings_ = std::move(settings);
   certificateRefused_ = false;
+  redirectionLoop_ = false;
+  legs_ = 0;
   loggedOn_ = false;
   fatalReported_ = false;
   Report(rdp_event::Connecting{});
@@ -525,6 +546,7 @@ ConnectionEnd FreeRdpEngine::RunConnection(freerdp* instance) {
   }
   end.localRequest = stopRequested_;
   end.certificateRefused = certificateRefused_;
+  end.redirectionLoop = redirectionLoop_;
   end.errorInfo = ErrorInfoOf(instance);
   end.lastError = settingsError == FREERDP_ERROR_SUCCESS ? freerdp_get_last_error(instance->context)
                                                          : settingsError;
@@ -620,7 +642,13 @@ bool FreeRdpEngine::OnPostConnect(freerdp* instance) {
   return true;
 }
 
+// Every leg of a connection that servers redirect shows its certificate here, the target's host
+// with it: the legs are counted, and each host is pinned on its own.
 bool FreeRdpEngine::OnCertificate(const char* pem, size_t length, const char* host, uint16_t port) {
+  if (++legs_ > kMostLegs) {
+    redirectionLoop_ = true;
+    return false;
+  }
   const std::string fingerprint = CertificateFingerprint(std::string_view(pem, length));
   if (fingerprint.empty() || host == nullptr) return false;
   const CertificateCheck check =

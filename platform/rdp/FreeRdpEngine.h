@@ -84,6 +84,11 @@ class FreeRdpEngine final : public RdpEngine {
   // Read by the pump without the lock.
   std::atomic<bool> stopRequested_{false};
   bool certificateRefused_ = false;
+  // The connection's legs so far: FreeRDP follows a server's redirection by itself, and a broker
+  // that redirects to itself would have it go round for ever.
+  static constexpr int kMostLegs = 5;
+  int legs_ = 0;
+  bool redirectionLoop_ = false;
   bool loggedOn_ = false;
   // A fatal error ends the connection by itself: no disconnection is reported after it.
   bool fatalReported_ = false;

@@ -17,6 +17,7 @@ constexpr int32_t kDnsLookupFailed = 1288;
 constexpr int32_t kInvalidServerSecurityData = 1542;
 constexpr int32_t kSecurityError = 2310;
 constexpr int32_t kSocketClosed = 2308;
+constexpr int32_t kRedirectionLoop = 3076;
 
 struct ErrorReason {
   uint32_t error;
@@ -46,6 +47,7 @@ int32_t ServerReason(uint32_t errorInfo) {
 
 int32_t DisconnectReasonOf(const ConnectionEnd& end) {
   if (end.localRequest) return kLocal;
+  if (end.redirectionLoop) return kRedirectionLoop;
   if (end.certificateRefused) return kInvalidServerSecurityData;
   if (end.errorInfo != 0) return ServerReason(end.errorInfo);
   if (end.connected) return end.serverEnded ? kRemoteByServer : kSocketClosed;

@@ -55,6 +55,12 @@ class IMsTscAdvancedSettings {
   // ("0x00000407"); empty (the default) for the console's own keyboard layout.
   virtual void SetKeyboardLayoutString(const std::u16string& value) = 0;
   virtual std::u16string KeyboardLayoutString() const = 0;
+  // Sent in the connection request, as the original control does, for a load balancer or a
+  // connection broker to route by ("Cookie: mstshash=desk1", or a broker's routing token). A
+  // redirection's own token replaces it on the way to the target. At most 200 characters; a
+  // longer one is not sent.
+  virtual void SetLoadBalanceInfo(const std::u16string& value) = 0;
+  virtual std::u16string LoadBalanceInfo() const = 0;
   // Our extension: the sound server's sink (PulseAudio or PipeWire) that plays the session's
   // sound while AudioRedirectionMode is 0; empty (the default) for the sound server's default.
   virtual void SetAudioOutputDevice(const std::u16string& value) = 0;

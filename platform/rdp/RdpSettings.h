@@ -23,6 +23,9 @@ struct RdpSettings {
   std::vector<std::u16string> channels;
   // The keyboard layout announced to the server, "0x00000407"; empty for the console's own.
   std::u16string keyboardLayoutString;
+  // Sent verbatim in the connection request for a load balancer or broker to route by, such as
+  // "Cookie: mstshash=desk1"; empty for none.
+  std::u16string loadBalanceInfo;
   // Where the session's sound plays: kAudioOnClient, kAudioOnServer or kAudioNone.
   int32_t audioRedirectionMode = kAudioNone;
   // The sound server's sink that plays it on the client; empty for the sound server's default.

@@ -27,6 +27,8 @@ class TMsTscAdvancedSettings : public IMsTscAdvancedSettings {
     s_.keyboardLayoutString = value;
   }
   std::u16string KeyboardLayoutString() const override { return s_.keyboardLayoutString; }
+  void SetLoadBalanceInfo(const std::u16string& value) override { s_.loadBalanceInfo = value; }
+  std::u16string LoadBalanceInfo() const override { return s_.loadBalanceInfo; }
   void SetAudioOutputDevice(const std::u16string& value) override { s_.audioOutputDevice = value; }
   std::u16string AudioOutputDevice() const override { return s_.audioOutputDevice; }
 
