@@ -104,6 +104,10 @@ constexpr Entry kTexts[] = {
     {1100, "No sound server answers: the session is mute"},
     {1101, "Sound setting \"%s\" is not valid: the session is mute"},
     {1102, "Sound of %s"},
+    {1103, "Server…"},
+    {1104, "Server of %s"},
+    {1105, "Server: %s"},
+    {1106, "Empty: the server in the settings"},
 
     // 9000 + fatal-error code of the remote desktop control; 9000 itself prefixes unknown codes.
     {9000, "An unknown error has occurred.Code="},

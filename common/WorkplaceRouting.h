@@ -10,6 +10,9 @@ struct WorkplaceRouting {
   std::string server;  // the workplace's own server ("host[:port]"); empty for "TsHostName"
   std::string cookie;  // the stored cookie, else one made of the machine's and the monitor's name
 
+  // What a stored server may hold, as a regular expression.
+  static constexpr char kServerPattern[] = "[A-Za-z0-9._:-]{0,255}";
+
   // The connection request's line for it: "Cookie: mstshash=<cookie>".
   std::string LoadBalanceInfo() const;
 

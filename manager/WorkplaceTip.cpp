@@ -4,6 +4,7 @@
 #include "common/StringTable.h"
 #include "common/WorkplaceAudio.h"
 #include "common/WorkplaceLayout.h"
+#include "common/WorkplaceRouting.h"
 #include "platform/rdp/KeyboardLayouts.h"
 
 namespace vorlix {
@@ -52,9 +53,14 @@ std::string AudioTip(const std::string& monitor, uint32_t outcome) {
 }  // namespace
 
 std::string WorkplaceTip(const std::string& monitor, uint32_t audio) {
-  const std::string layout = LayoutTip(monitor);
-  const std::string sound = AudioTip(monitor, audio);
-  return layout.empty() ? sound : layout + "\n" + sound;
+  std::string tip;
+  const std::string server = WorkplaceRouting::Read(monitor, "").server;
+  for (const std::string& line : {server.empty() ? server : FormatText(LoadStr(1105), server),
+                                  LayoutTip(monitor), AudioTip(monitor, audio)}) {
+    if (line.empty()) continue;
+    tip += (tip.empty() ? "" : "\n") + line;
+  }
+  return tip;
 }
 
 }  // namespace vorlix

@@ -22,6 +22,7 @@
 #include "manager/LayoutForm.h"
 #include "manager/MonitorTable.h"
 #include "manager/Prgsetup.h"
+#include "manager/ServerForm.h"
 #include "manager/SoundForm.h"
 #include "manager/ToolImages.h"
 #include "manager/Trayiconmy.h"
@@ -337,9 +338,11 @@ void TZephUsbMain::GridMenu(const QPoint& at) {
   QMenu menu(this);
   const QAction* layout = menu.addAction(QString::fromStdString(LoadStr(1081)));
   const QAction* sound = menu.addAction(QString::fromStdString(LoadStr(1090)));
+  const QAction* server = menu.addAction(QString::fromStdString(LoadStr(1103)));
   const QAction* chosen = menu.exec(ui_->DevGrid->viewport()->mapToGlobal(at));
   TMonitorInfo& monitor = Monitors[row];
   if (chosen == layout && TLayoutForm(monitor.DeviceName, this).Execute()) RefreshMonitorColumn();
+  if (chosen == server && TServerForm(monitor.DeviceName, this).Execute()) RefreshMonitorColumn();
   if (chosen == sound && TSoundForm(monitor.DeviceName, this).Execute()) {
     // What the last connect found was about the value just replaced.
     monitor.Audio = kAudioNotConnected;

@@ -57,6 +57,10 @@ TEST(WorkplaceTip, TellsTheLayoutAndWhereTheSoundPlaysOrWhyItIsMute) {
     Store("Software\\Brackenholt\\Vorlix\\Audio", c.audio);
     EXPECT_EQ(WorkplaceTip("DUMMY1", c.outcome), c.tip) << c.audio << " " << c.outcome;
   }
+  Store("Software\\Brackenholt\\Vorlix\\Servers", "ts2.lab:3390");
+  EXPECT_EQ(WorkplaceTip("DUMMY1", kAudioOff),
+            "Server: ts2.lab:3390\nKeyboard layout \"xx\" is not known: the console's layout is "
+            "used\nSound: off");
 }
 
 }  // namespace

@@ -1,0 +1,45 @@
+#include "manager/ServerForm.h"
+
+#include <QDialogButtonBox>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRegularExpressionValidator>
+#include <QVBoxLayout>
+#include <optional>
+
+#include "common/SettingsKeys.h"
+#include "common/StringTable.h"
+#include "common/WorkplaceRouting.h"
+#include "manager/WorkplaceValue.h"
+
+namespace vorlix {
+
+TServerForm::TServerForm(const std::string& monitor, QWidget* parent)
+    : QDialog(parent), monitor_(monitor), server_(new QLineEdit(this)) {
+  setWindowTitle(QString::fromStdString(FormatText(LoadStr(1104), monitor)));
+  server_->setObjectName("ServerEdit");
+  server_->setPlaceholderText(QString::fromStdString(LoadStr(1106)));
+  server_->setValidator(new QRegularExpressionValidator(
+      QRegularExpression(QString::fromStdString(WorkplaceRouting::kServerPattern)), server_));
+  server_->setText(QString::fromStdString(WorkplaceRouting::Read(monitor_, "").server));
+  auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
+  buttons->button(QDialogButtonBox::Ok)->setObjectName("OKBtn");
+  buttons->button(QDialogButtonBox::Cancel)->setObjectName("CancelBtn");
+  auto* layout = new QVBoxLayout(this);
+  layout->addWidget(server_);
+  layout->addWidget(buttons);
+  resize(360, 100);
+  connect(buttons, &QDialogButtonBox::accepted, this, [this] { OKBtnClick(); });
+  connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
+}
+
+bool TServerForm::Execute() { return exec() == QDialog::Accepted; }
+
+void TServerForm::OKBtnClick() {
+  const std::string server = server_->text().toStdString();
+  const bool stored = StoreWorkplaceValue(
+      kServersKey, monitor_, server.empty() ? std::nullopt : std::optional<std::string>(server));
+  done(stored ? QDialog::Accepted : QDialog::Rejected);
+}
+
+}  // namespace vorlix
