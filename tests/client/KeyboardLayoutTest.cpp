@@ -31,7 +31,9 @@ class KeyboardLayoutTest : public test::ClientWindowFixture {
   std::string Announced() {
     PressCtrlAltDel();
     EXPECT_TRUE(test::RunEventsUntil([this] { return State() >= CONNECTED; })) << State();
-    const auto line = server_->ReadLine(10s);
+    auto line = server_->ReadLine(10s);
+    while (line && line->find("keyboard layout") == std::string::npos)
+      line = server_->ReadLine(10s);
     window_->RequestDisconnect();
     ExpectEnd(DISCONNECTED);
     ReleaseCtrlAltDel();

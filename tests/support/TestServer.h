@@ -20,16 +20,16 @@ class TestServer {
         process_(std::string(VORLIX_TESTSERVER) + " --port " + std::to_string(port) + " --record " +
                  record_.string() + " --cert-dir " + (folder / "cert").string() + " " + options) {
     const auto line = process_.ReadLine(std::chrono::seconds(20));
-    const std::string prefix = "listening on 127.0.0.1:";
-    if (line && line->starts_with(prefix)) port_ = std::stoi(line->substr(prefix.size()));
+    const std::string prefix = "listening on ";
+    if (!line || !line->starts_with(prefix)) return;
+    address_ = line->substr(prefix.size());
+    port_ = std::stoi(address_.substr(address_.rfind(':') + 1));
   }
 
   bool Ok() const { return port_ > 0; }
   int Port() const { return port_; }
-  std::u16string Address() const {
-    const std::string address = "127.0.0.1:" + std::to_string(port_);
-    return {address.begin(), address.end()};
-  }
+  // "ADDRESS:PORT" as it listens (127.0.0.1 unless --bind says otherwise).
+  std::u16string Address() const { return {address_.begin(), address_.end()}; }
   // The messages it has received so far, one "type=T len=L HEX" line each.
   std::vector<std::string> Recorded() const { return ReadLines(record_.string()); }
   void Stop() { process_.Stop(); }
@@ -42,6 +42,7 @@ class TestServer {
  private:
   std::filesystem::path record_;
   ToolProcess process_;
+  std::string address_;
   int port_ = 0;
 };
 
