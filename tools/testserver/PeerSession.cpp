@@ -11,6 +11,7 @@
 
 #include "common/ChannelProtocol.h"
 #include "tools/testserver/ArrowPointer.h"
+#include "tools/testserver/CookiePeek.h"
 #include "tools/testserver/PointerShapes.h"
 #include "tools/testserver/PointerUpdates.h"
 
@@ -30,6 +31,8 @@ constexpr const char* kSoundChannelName = "rdpsnd";
 
 PeerSession::PeerSession(freerdp_peer* client, const PeerEnvironment& environment, unsigned number)
     : client_(client), environment_(environment), number_(number) {
+  // FreeRDP keeps the request's cookie to itself, so it is read before FreeRDP reads anything.
+  Announce(PeekConnectionCookie(client_->sockfd).Describe());
   std::fprintf(stderr, "connection %u: from %s\n", number_, client_->hostname);
 }
 
@@ -75,6 +78,12 @@ bool PeerSession::Setup() {
       !freerdp_settings_set_uint32(settings, FreeRDP_ColorDepth, 32)) {
     return false;
   }
+  if (!environment_.options.redirectTo.empty()) {
+    grantLicense_ = client_->LicenseCallback;
+    client_->LicenseCallback = [](freerdp_peer* client, wStream* s) {
+      return Of(client).OnLicensing(s);
+    };
+  }
   client_->PostConnect = [](freerdp_peer* client) { return Of(client).OnPostConnect(); };
   rdpInput* input = client_->input;
   input->KeyboardEvent = [](rdpInput* in, UINT16 flags, UINT16 code) {
@@ -102,6 +111,32 @@ bool PeerSession::Setup() {
   vcm_ = WTSOpenServerA(reinterpret_cast<LPSTR>(client_->context));
   if (vcm_ == INVALID_HANDLE_VALUE) vcm_ = nullptr;
   return vcm_ && client_->Initialize(client_);
+}
+
+// The client's info is in once licensing begins. A redirected client is licensed as any other,
+// then gets the redirection where the capabilities exchange would begin; its connection stays in
+// licensing until the client leaves for the target.
+LicenseCallbackResult PeerSession::OnLicensing(wStream* s) {
+  if (redirected_) return LICENSE_CB_IN_PROGRESS;
+  const LicenseCallbackResult licensed = grantLicense_(client_, s);
+  if (licensed != LICENSE_CB_COMPLETED) return licensed;
+  if (!Redirect()) return LICENSE_CB_ABORT;
+  redirected_ = true;
+  return LICENSE_CB_IN_PROGRESS;
+}
+
+// The target's address and the routing token when there is one; nothing else.
+bool PeerSession::Redirect() {
+  const ServerOptions& options = environment_.options;
+  const char* token = options.routingToken.empty() ? nullptr : options.routingToken.c_str();
+  if (!client_->SendServerRedirection(client_, 0, options.redirectTo.c_str(), token, nullptr,
+                                      nullptr, nullptr, nullptr, nullptr, 0, nullptr, 0, nullptr)) {
+    return false;
+  }
+  std::string line = "redirected to " + options.redirectTo;
+  if (token) line += ", routing token " + options.routingToken;
+  Announce(line);
+  return true;
 }
 
 BOOL PeerSession::OnPostConnect() {
@@ -259,6 +294,11 @@ BOOL PeerSession::ShowToggles(uint16_t toggles) {
   toggles_ = toggles;
   rdpUpdate* update = client_->context->update;
   return update->SetKeyboardIndicators(client_->context, toggles_);
+}
+
+void PeerSession::Announce(const std::string& text) const {
+  std::printf("connection %u: %s\n", number_, text.c_str());
+  std::fflush(stdout);
 }
 
 // "input key flags=0x0100 0x1D 0", "input mouse flags=0x0800 100 50".

@@ -24,10 +24,10 @@ struct PeerEnvironment {
   HANDLE stopEvent;
 };
 
-// One client connection, on a thread of its own: TLS, the moving desktop, the pointer, the log-on
-// notification, the session agent when the client declared its channel, the tone when asked for
-// and the client declared "rdpsnd", and the cases of churning pointer shapes, stalled reads and
-// disconnects.
+// One client connection, on a thread of its own: the cookie of its request; TLS, the moving
+// desktop, the pointer, the log-on notification, the session agent when the client declared its
+// channel, the tone when asked for and the client declared "rdpsnd", and the cases of churning
+// pointer shapes, stalled reads and disconnects; or, with --redirect-to, only the redirection.
 class PeerSession {
  public:
   // Takes over `client`, just accepted.
@@ -42,6 +42,8 @@ class PeerSession {
  private:
   static PeerSession& Of(freerdp_peer* client);
   bool Setup();
+  LicenseCallbackResult OnLicensing(wStream* s);
+  bool Redirect();
   BOOL OnPostConnect();
   BOOL OnActivate();
   // Waits for traffic or the next deadline and handles both; false when the connection is over.
@@ -62,6 +64,8 @@ class PeerSession {
   // Standard input, one record line per event.
   void RecordInput(const char* kind, uint16_t flags, uint16_t a, uint16_t b);
   BOOL ShowToggles(uint16_t toggles);
+  // "connection N: TEXT" on standard output, for tests that check what happened to a connection.
+  void Announce(const std::string& text) const;
   // The --disconnect-after case; false when the connection is to end at once.
   bool Leave(Clock::time_point now);
 
@@ -69,6 +73,9 @@ class PeerSession {
   const PeerEnvironment& environment_;
   const unsigned number_;
   HANDLE vcm_ = nullptr;
+  // FreeRDP's own licensing, which a redirected connection goes through first.
+  psPeerLicenseCallback grantLicense_ = nullptr;
+  bool redirected_ = false;
   std::optional<SessionAgent> agent_;
   std::optional<TestPicture> picture_;
   std::optional<PointerChurn> pointerChurn_;

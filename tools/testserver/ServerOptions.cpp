@@ -1,5 +1,8 @@
 #include "tools/testserver/ServerOptions.h"
 
+#include <arpa/inet.h>
+
+#include <algorithm>
 #include <charconv>
 #include <cstdlib>
 #include <limits>
@@ -17,6 +20,9 @@ constexpr uint32_t kMaxSeconds = kMaxMilliseconds / 1000;
 // What people hear.
 constexpr uint32_t kMinToneHz = 20;
 constexpr uint32_t kMaxToneHz = 20000;
+// The longest host name DNS allows.
+constexpr size_t kMaxHostName = 253;
+constexpr size_t kMaxRoutingToken = 128;
 
 // Decimal, or hexadecimal after "0x"; nothing for other text or values above max.
 std::optional<uint32_t> ParseNumber(std::string_view text, uint32_t max) {
@@ -65,6 +71,26 @@ bool SetCursor(std::optional<CursorReport>& field, std::string_view text) {
   return true;
 }
 
+// 1 to `max` printable ASCII characters without blanks, as a redirection carries them.
+bool SetWord(std::string& field, std::string_view text, size_t max) {
+  const bool ok = !text.empty() && text.size() <= max &&
+                  std::all_of(text.begin(), text.end(), [](char c) { return c > ' ' && c <= '~'; });
+  if (ok) field = text;
+  return ok;
+}
+
+// A dotted IPv4 address in 127.0.0.0/8, all of which is this machine's loopback.
+bool SetLoopbackAddress(std::string& field, std::string_view text) {
+  in_addr address{};
+  const std::string dotted(text);
+  if (::inet_pton(AF_INET, dotted.c_str(), &address) != 1 ||
+      (ntohl(address.s_addr) >> 24) != IN_LOOPBACKNET) {
+    return false;
+  }
+  field = dotted;
+  return true;
+}
+
 struct ValueOption {
   std::string_view name;
   bool (*set)(ServerOptions& options, std::string_view text);
@@ -77,6 +103,14 @@ const ValueOption kValueOptions[] = {
        if (!SetNumber(port, v, std::numeric_limits<uint16_t>::max())) return false;
        o.port = static_cast<uint16_t>(port);
        return true;
+     }},
+    {"--bind",
+     [](ServerOptions& o, std::string_view v) { return SetLoopbackAddress(o.bindAddress, v); }},
+    {"--redirect-to",
+     [](ServerOptions& o, std::string_view v) { return SetWord(o.redirectTo, v, kMaxHostName); }},
+    {"--routing-token",
+     [](ServerOptions& o, std::string_view v) {
+       return SetWord(o.routingToken, v, kMaxRoutingToken);
      }},
     {"--record",
      [](ServerOptions& o, std::string_view v) {
@@ -209,6 +243,8 @@ std::optional<ServerOptions> ParseServerOptions(int argc, char** argv, std::stri
     error = "--port is required";
   } else if (options.reason && !options.disconnectAfter) {
     error = "--reason needs --disconnect-after";
+  } else if (!options.routingToken.empty() && options.redirectTo.empty()) {
+    error = "--routing-token needs --redirect-to";
   } else if (options.certDir.empty()) {
     error = "--cert-dir is required when neither XDG_CACHE_HOME nor HOME is set";
   } else {

@@ -38,6 +38,12 @@ struct AgentOptions {
 
 struct ServerOptions {
   std::optional<uint16_t> port;
+  // The loopback address listened on; servers on different ones can share a port.
+  std::string bindAddress = "127.0.0.1";
+  // Where every connection is redirected instead of being served; empty: nowhere.
+  std::string redirectTo;
+  // The routing token that the redirection hands the client; empty: none.
+  std::string routingToken;
   std::string recordFile;
   std::string certDir;
   bool newCert = false;

@@ -18,9 +18,13 @@ constexpr int kBacklog = 16;
 // With reads stalled, a small receive buffer fills soon and the client's writes back up.
 constexpr int kStalledReceiveBuffer = 4096;
 
-// A listening socket on 127.0.0.1:port, or -1. Accepted connections take over its receive buffer
-// size, which must be set before it listens.
-int OpenLoopbackSocket(uint16_t port, bool smallReceiveBuffer) {
+// A listening socket on host:port (dotted IPv4), or -1. Accepted connections take over its
+// receive buffer size, which must be set before it listens.
+int OpenLoopbackSocket(const std::string& host, uint16_t port, bool smallReceiveBuffer) {
+  sockaddr_in address{};
+  address.sin_family = AF_INET;
+  address.sin_port = htons(port);
+  if (::inet_pton(AF_INET, host.c_str(), &address.sin_addr) != 1) return -1;
   const int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0);
   if (fd < 0) return -1;
   const int on = 1;
@@ -28,10 +32,6 @@ int OpenLoopbackSocket(uint16_t port, bool smallReceiveBuffer) {
   if (smallReceiveBuffer) {
     ::setsockopt(fd, SOL_SOCKET, SO_RCVBUF, &kStalledReceiveBuffer, sizeof(kStalledReceiveBuffer));
   }
-  sockaddr_in address{};
-  address.sin_family = AF_INET;
-  address.sin_port = htons(port);
-  address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
   if (::bind(fd, reinterpret_cast<const sockaddr*>(&address), sizeof(address)) != 0 ||
       ::listen(fd, kBacklog) != 0) {
     ::close(fd);
@@ -68,7 +68,8 @@ TestServer::~TestServer() {
 
 std::optional<uint16_t> TestServer::Listen(uint16_t port) {
   if (!listener_ || !stopEvent_) return std::nullopt;
-  const int fd = OpenLoopbackSocket(port, environment_.options.stallReads.has_value());
+  const ServerOptions& options = environment_.options;
+  const int fd = OpenLoopbackSocket(options.bindAddress, port, options.stallReads.has_value());
   if (fd < 0) return std::nullopt;
   const auto bound = BoundPort(fd);
   // The listener owns the socket once it took it.

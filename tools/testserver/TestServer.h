@@ -14,7 +14,7 @@
 
 namespace vorlix::testserver {
 
-// Listens on 127.0.0.1 and serves every client on a thread of its own.
+// Listens on a loopback address and serves every client on a thread of its own.
 class TestServer {
  public:
   TestServer(const ServerOptions& options, const std::string& certificate, RecordFile& record);

@@ -1,5 +1,5 @@
 // vorlix-testserver: a loopback RDP server that stands in for a terminal server and the agent in
-// its sessions, for tests and the demo. It prints "listening on 127.0.0.1:PORT" once it listens
+// its sessions, for tests and the demo. It prints "listening on ADDRESS:PORT" once it listens
 // and runs until SIGTERM or SIGINT.
 #include <sys/signalfd.h>
 #include <unistd.h>
@@ -25,7 +25,8 @@ namespace {
 using namespace vorlix::testserver;
 
 constexpr const char* kUsage =
-    "usage: vorlix-testserver --port PORT [--record FILE] [--cert-dir DIR] [--new-cert]\n"
+    "usage: vorlix-testserver --port PORT [--bind 127.X.Y.Z] [--record FILE] [--cert-dir DIR]\n"
+    "         [--new-cert] [--redirect-to ADDRESS [--routing-token TEXT]]\n"
     "         [--logon-delay MS] [--session N] [--status WORD] [--keepalive MS] [--query MS]\n"
     "         [--no-hello] [--silent] [--disconnect-after MS [--reason CODE]]\n"
     "         [--malformed short|long] [--split N] [--cursor X,Y[,hidden]] [--pointer X,Y]\n"
@@ -47,7 +48,7 @@ int StopSignals() {
   return ::signalfd(-1, &stop, SFD_CLOEXEC | SFD_NONBLOCK);
 }
 
-// Stdout carries only the listening line, so FreeRDP's log goes to stderr.
+// Stdout carries only the server's own lines for tests, so FreeRDP's log goes to stderr.
 void LogToStderr() {
   char stream[] = "stderr";
   WLog_ConfigureAppender(WLog_GetLogAppender(WLog_GetRoot()), "outputstream", stream);
@@ -88,8 +89,9 @@ int main(int argc, char** argv) {
   }
   TestServer server(*options, *certificate, record);
   const auto port = server.Listen(*options->port);
-  if (!port) return Fail(1, "cannot listen on 127.0.0.1:" + std::to_string(*options->port));
-  std::printf("listening on 127.0.0.1:%u\n", static_cast<unsigned>(*port));
+  const std::string& address = options->bindAddress;
+  if (!port) return Fail(1, "cannot listen on " + address + ":" + std::to_string(*options->port));
+  std::printf("listening on %s:%u\n", address.c_str(), static_cast<unsigned>(*port));
   std::fflush(stdout);
 
   HANDLE stopSignal = CreateFileDescriptorEventA(nullptr, FALSE, FALSE, stopFd, WINPR_FD_READ);
