@@ -5,6 +5,7 @@
 #include <freerdp/client/channels.h>
 #include <freerdp/client/cmdline.h>
 #include <freerdp/codec/color.h>
+#include <freerdp/event.h>
 #include <freerdp/freerdp.h>
 #include <freerdp/gdi/gdi.h>
 #include <freerdp/graphics.h>
@@ -259,6 +260,10 @@ class FreeRdpEngine::Callbacks {
     instance->PostConnect = PostConnect;
     instance->VerifyX509Certificate = VerifyCertificate;
     instance->ReceiveChannelData = ReceiveChannelData;
+    // FreeRDP 2 raises the event without listing its type, so that nobody would hear it.
+    wEventType stateChange[] = {DEFINE_EVENT_ENTRY(ConnectionStateChange)};
+    PubSub_AddEventTypes(instance->context->pubSub, stateChange, 1);
+    PubSub_SubscribeConnectionStateChange(instance->context->pubSub, ConnectionStateChanged);
     rdpUpdate* update = instance->context->update;
     update->BeginPaint = BeginPaint;
     update->EndPaint = EndPaint;
@@ -287,6 +292,11 @@ class FreeRdpEngine::Callbacks {
 
   static BOOL PreConnect(freerdp* instance) {
     return EngineOf(instance->context).OnPreConnect(instance);
+  }
+
+  static void ConnectionStateChanged(void* context, ConnectionStateChangeEventArgs* change) {
+    auto* own = static_cast<rdpContext*>(context);
+    if (change->state == CONNECTION_STATE_NEGO) EngineOf(own).OnLeg(own->settings);
   }
 
   static BOOL PostConnect(freerdp* instance) {
@@ -642,10 +652,10 @@ bool FreeRdpEngine::OnPostConnect(freerdp* instance) {
   return true;
 }
 
-// Every leg of a connection that servers redirect shows its certificate here, the target's host
-// with it: the legs are counted, and each host is pinned on its own.
+// A redirected connection's target shows its certificate here with the target's host name, so
+// each host is pinned on its own.
 bool FreeRdpEngine::OnCertificate(const char* pem, size_t length, const char* host, uint16_t port) {
-  if (++legs_ > kMostLegs) {
+  if (legs_ > kMostLegs) {
     redirectionLoop_ = true;
     return false;
   }
@@ -655,6 +665,20 @@ bool FreeRdpEngine::OnCertificate(const char* pem, size_t length, const char* ho
       CheckServerCertificate(std::string(host) + ":" + std::to_string(port), fingerprint);
   certificateRefused_ = check == CertificateCheck::Changed;
   return !certificateRefused_;
+}
+
+// Each leg of a connection starts with its negotiation; FreeRDP follows a server's redirection
+// by itself, as often as it is told to. It would also take a certificate it has accepted once
+// without asking again: forgetting it brings every leg's certificate to OnCertificate, which
+// pins each host and ends a loop.
+void FreeRdpEngine::OnLeg(rdpSettings* settings) {
+  ++legs_;
+  for (char** accepted : {&settings->AcceptedCert, &settings->RedirectionAcceptedCert}) {
+    std::free(*accepted);
+    *accepted = nullptr;
+  }
+  settings->AcceptedCertLength = 0;
+  settings->RedirectionAcceptedCertLength = 0;
 }
 
 bool FreeRdpEngine::OnChannelData(uint16_t channelId, const uint8_t* data, size_t size) {

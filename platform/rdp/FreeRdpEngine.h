@@ -13,6 +13,7 @@
 
 struct rdp_freerdp;
 struct rdp_context;
+struct rdp_settings;
 
 namespace vorlix::platform {
 
@@ -66,6 +67,7 @@ class FreeRdpEngine final : public RdpEngine {
   bool OnPreConnect(rdp_freerdp* instance);
   bool OnPostConnect(rdp_freerdp* instance);
   bool OnCertificate(const char* pem, size_t length, const char* host, uint16_t port);
+  void OnLeg(rdp_settings* settings);
   // False for a channel that is not one of the host's.
   bool OnChannelData(uint16_t channelId, const uint8_t* data, size_t size);
   void OnLogon();

@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <filesystem>
 #include <list>
 #include <set>
 #include <string>
@@ -36,6 +37,7 @@ class FarmTest : public test::ClientWindowFixture {
  protected:
   // Server `name` with `options`, on `port` (0: a free one).
   TestServer& Server(const std::string& name, const std::string& options, int port = 0) {
+    std::filesystem::create_directories(root_.Path() / name);
     TestServer& server = servers_.emplace_back(root_.Path() / name, options, port);
     EXPECT_TRUE(server.Ok()) << name;
     return server;
@@ -45,10 +47,12 @@ class FarmTest : public test::ClientWindowFixture {
     ASSERT_EQ(platform::RegistryKey::Open(key, platform::KeyAccess::Full, true, opened), 0u);
     ASSERT_EQ(opened.WriteString(Monitor(), value), 0u);
   }
-  // Connects with Ctrl+Alt+Del; every state the window went through until it logged on.
+  // Connects with Ctrl+Alt+Del; every state the window went through from the attempt's start
+  // until it logged on.
   std::set<int> LogOnSeeingStates() {
     std::set<int> seen;
     PressCtrlAltDel();
+    EXPECT_TRUE(test::RunEventsUntil([&] { return State() > DISCONNECTED; }));
     EXPECT_TRUE(test::RunEventsUntil([&] {
       seen.insert(State());
       return State() == LOGGEDON;
@@ -69,6 +73,8 @@ class FarmTest : public test::ClientWindowFixture {
     return test::KeyStrokes(test::RecordedInput(server.Recorded()));
   }
   std::string Cookie() const { return "cookie mstshash=" + Host() + "-" + Monitor(); }
+  // The servers behind one balancer answer to one name: they show the farm's one certificate.
+  std::string FarmCertificate() const { return " --cert-dir " + (root_.Path() / "farm").string(); }
 
   std::list<TestServer> servers_;
 };
@@ -98,10 +104,11 @@ TEST_F(FarmTest, ABrokersRedirectionIsOneAttemptThatLogsOnAtItsTarget) {
 }
 
 TEST_F(FarmTest, ARoutingTokenTakesTheWorkplaceThroughTheLoadBalancerToItsTarget) {
-  TestServer& target = Server("target", "--bind 127.0.0.2");
+  TestServer& target = Server("target", "--bind 127.0.0.2" + FarmCertificate());
   const std::string token =
       test::RoutingTokenFor("127.0.0.2", static_cast<uint16_t>(target.Port()));
-  TestServer& broker = Server("broker", "--redirect-to 127.0.0.2 --routing-token " + token);
+  TestServer& broker =
+      Server("broker", "--redirect-to 127.0.0.2 --routing-token " + token + FarmCertificate());
   const test::LoadBalancer balancer(root_.Path() / "haproxy", "first",
                                     {Narrow(broker.Address()), Narrow(target.Address())});
   ASSERT_TRUE(balancer.Ok());
@@ -149,8 +156,8 @@ TEST_F(FarmTest, TheWorkplacesOwnServerStandsInForTheSettingsOne) {
 // Each of two cookies, connected three times through a balancer that routes by the cookie's
 // hash, lands on the same host every time.
 TEST_F(FarmTest, TheWorkplacesCookieKeepsItOnOneHostBehindALoadBalancer) {
-  TestServer& first = Server("first", "");
-  TestServer& second = Server("second", "");
+  TestServer& first = Server("first", FarmCertificate());
+  TestServer& second = Server("second", FarmCertificate());
   const test::LoadBalancer balancer(root_.Path() / "haproxy", "rdp-cookie",
                                     {Narrow(first.Address()), Narrow(second.Address())});
   ASSERT_TRUE(balancer.Ok());
