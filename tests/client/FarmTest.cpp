@@ -18,6 +18,7 @@
 #include "tests/client/ClientWindowFixture.h"
 #include "tests/support/LoadBalancer.h"
 #include "tests/support/RecordedInput.h"
+#include "tests/support/StoredValue.h"
 
 namespace vorlix {
 namespace {
@@ -41,11 +42,6 @@ class FarmTest : public test::ClientWindowFixture {
     TestServer& server = servers_.emplace_back(root_.Path() / name, options, port);
     EXPECT_TRUE(server.Ok()) << name;
     return server;
-  }
-  static void StoreValue(const char* key, const std::string& value) {
-    platform::RegistryKey opened;
-    ASSERT_EQ(platform::RegistryKey::Open(key, platform::KeyAccess::Full, true, opened), 0u);
-    ASSERT_EQ(opened.WriteString(Monitor(), value), 0u);
   }
   // Connects with Ctrl+Alt+Del; every state the window went through from the attempt's start
   // until it logged on.
@@ -145,7 +141,7 @@ TEST_F(FarmTest, ARedirectionLoopEndsTheAttemptWithItsReason) {
 TEST_F(FarmTest, TheWorkplacesOwnServerStandsInForTheSettingsOne) {
   TestServer& settings = Server("settings", "");
   TestServer& own = Server("own", "");
-  StoreValue(kServersKey, Narrow(own.Address()));
+  test::StoreValue(kServersKey, Monitor(), Narrow(own.Address()));
   ShowWindowFor(settings.Address(), 60000, 60000);
   LogOnSeeingStates();
   Tool("type kbd hello");
@@ -163,7 +159,7 @@ TEST_F(FarmTest, TheWorkplacesCookieKeepsItOnOneHostBehindALoadBalancer) {
   ASSERT_TRUE(balancer.Ok());
   ShowWindowFor(balancer.Address(), 60000, 60000);
   for (const char* cookie : {"desk-a", "desk-b"}) {
-    StoreValue(kCookiesKey, cookie);
+    test::StoreValue(kCookiesKey, Monitor(), cookie);
     std::set<const TestServer*> hosts;
     for (int round = 0; round < 3; ++round) {
       LogOnSeeingStates();

@@ -5,24 +5,11 @@
 #include <string>
 
 #include "common/SettingsKeys.h"
-#include "platform/registry/RegistryKey.h"
+#include "tests/support/StoredValue.h"
 #include "tests/support/TempRoot.h"
 
 namespace vorlix {
 namespace {
-
-using platform::KeyAccess;
-using platform::RegistryKey;
-
-void Store(const char* key, const std::string& text) {
-  RegistryKey opened;
-  ASSERT_EQ(RegistryKey::Open(key, KeyAccess::Full, true, opened), 0u);
-  if (text.empty()) {
-    opened.DeleteValue("DUMMY1");
-  } else {
-    ASSERT_EQ(opened.WriteString("DUMMY1", text), 0u);
-  }
-}
 
 struct RoutingCase {
   const char* what;
@@ -47,8 +34,8 @@ TEST(WorkplaceRouting, ReadsTheWorkplacesServerAndCookieOrMakesOne) {
       {"a server with a blank", "ts2 lab", "", "pc-01", "", "Cookie: mstshash=pc-01-DUMMY1"},
   };
   for (const RoutingCase& c : cases) {
-    Store(kServersKey, c.server);
-    Store(kCookiesKey, c.cookie);
+    test::StoreValue(kServersKey, "DUMMY1", c.server);
+    test::StoreValue(kCookiesKey, "DUMMY1", c.cookie);
     const WorkplaceRouting routing = WorkplaceRouting::Read("DUMMY1", c.host);
     EXPECT_EQ(routing.server, c.expectedServer) << c.what;
     EXPECT_EQ(routing.LoadBalanceInfo(), c.expectedInfo) << c.what;

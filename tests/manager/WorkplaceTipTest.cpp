@@ -5,24 +5,11 @@
 #include <string>
 
 #include "common/AudioOutcome.h"
-#include "platform/registry/RegistryKey.h"
+#include "tests/support/StoredValue.h"
 #include "tests/support/TempRoot.h"
 
 namespace vorlix {
 namespace {
-
-using platform::KeyAccess;
-using platform::RegistryKey;
-
-void Store(const char* key, const std::string& text) {
-  RegistryKey opened;
-  ASSERT_EQ(RegistryKey::Open(key, KeyAccess::Full, true, opened), 0u);
-  if (text.empty()) {
-    opened.DeleteValue("DUMMY1");
-  } else {
-    ASSERT_EQ(opened.WriteString("DUMMY1", text), 0u);
-  }
-}
 
 struct TipCase {
   const char* layout;  // the "Layouts" value; empty for none
@@ -53,11 +40,11 @@ TEST(WorkplaceTip, TellsTheLayoutAndWhereTheSoundPlaysOrWhyItIsMute) {
        "Keyboard layout \"xx\" is not known: the console's layout is used\nSound: off"},
   };
   for (const TipCase& c : cases) {
-    Store("Software\\Brackenholt\\Vorlix\\Layouts", c.layout);
-    Store("Software\\Brackenholt\\Vorlix\\Audio", c.audio);
+    test::StoreValue("Software\\Brackenholt\\Vorlix\\Layouts", "DUMMY1", c.layout);
+    test::StoreValue("Software\\Brackenholt\\Vorlix\\Audio", "DUMMY1", c.audio);
     EXPECT_EQ(WorkplaceTip("DUMMY1", c.outcome), c.tip) << c.audio << " " << c.outcome;
   }
-  Store("Software\\Brackenholt\\Vorlix\\Servers", "ts2.lab:3390");
+  test::StoreValue("Software\\Brackenholt\\Vorlix\\Servers", "DUMMY1", "ts2.lab:3390");
   EXPECT_EQ(WorkplaceTip("DUMMY1", kAudioOff),
             "Server: ts2.lab:3390\nKeyboard layout \"xx\" is not known: the console's layout is "
             "used\nSound: off");

@@ -33,8 +33,8 @@ class TestServer {
   // The messages it has received so far, one "type=T len=L HEX" line each.
   std::vector<std::string> Recorded() const { return ReadLines(record_.string()); }
   void Stop() { process_.Stop(); }
-  // The next line it wrote on standard output after "listening on": one per connection, with
-  // the keyboard layout the client announced.
+  // The next line it wrote on standard output after "listening on": per connection, the cookie
+  // it announced, the keyboard layout, a redirection, the sound.
   std::optional<std::string> ReadLine(std::chrono::milliseconds within) {
     return process_.ReadLine(within);
   }
