@@ -107,6 +107,12 @@ TEST_F(HeldInputPathsTest, NothingStaysPressedInTheSession) {
     ASSERT_TRUE(test::RunEventsUntil([&] { return State() == upState; })) << State();
     if (c.loggedOn) {
       ASSERT_TRUE(test::RunEventsUntil([] { return CursorDrawing::Instance()->Attached(); }));
+      // The mouse's input counts once the agent has placed the cursor, right after its hello.
+      ASSERT_TRUE(test::RunEventsUntil([] {
+        SoftCursor& cursor = CursorDrawing::Instance()->Cursor;
+        const MutexLock lock(cursor.CursorLock);
+        return cursor.GetPosition() != std::pair(-1, -1);
+      }));
     }
     // Ctrl+Alt+Del itself was read by the watch, not sent.
     ASSERT_EQ(HeldInSession(), "");
