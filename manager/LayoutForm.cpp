@@ -3,12 +3,12 @@
 #include <QDialogButtonBox>
 #include <QLineEdit>
 #include <QListWidget>
-#include <QPushButton>
 #include <QVBoxLayout>
 
 #include "common/SettingsKeys.h"
 #include "common/StringTable.h"
 #include "common/WorkplaceLayout.h"
+#include "manager/OkCancelButtons.h"
 #include "manager/WorkplaceValue.h"
 #include "platform/rdp/KeyboardLayouts.h"
 
@@ -34,9 +34,7 @@ TLayoutForm::TLayoutForm(const std::string& monitor, QWidget* parent)
   search_->setObjectName("SearchEdit");
   search_->setClearButtonEnabled(true);
   layouts_->setObjectName("LayoutList");
-  auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
-  buttons->button(QDialogButtonBox::Ok)->setObjectName("OKBtn");
-  buttons->button(QDialogButtonBox::Cancel)->setObjectName("CancelBtn");
+  QDialogButtonBox* buttons = OkCancelButtons(*this, [this] { OKBtnClick(); });
   auto* layout = new QVBoxLayout(this);
   layout->addWidget(search_);
   layout->addWidget(layouts_);
@@ -45,8 +43,6 @@ TLayoutForm::TLayoutForm(const std::string& monitor, QWidget* parent)
   connect(search_, &QLineEdit::textChanged, this,
           [this](const QString& text) { ApplySearch(text); });
   connect(layouts_, &QListWidget::itemDoubleClicked, this, [this] { OKBtnClick(); });
-  connect(buttons, &QDialogButtonBox::accepted, this, [this] { OKBtnClick(); });
-  connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
   FillLayouts(WorkplaceLayout::Read(monitor_).id);
 }
 

@@ -2,7 +2,6 @@
 
 #include <QDialogButtonBox>
 #include <QLineEdit>
-#include <QPushButton>
 #include <QRegularExpressionValidator>
 #include <QVBoxLayout>
 #include <optional>
@@ -10,6 +9,7 @@
 #include "common/SettingsKeys.h"
 #include "common/StringTable.h"
 #include "common/WorkplaceRouting.h"
+#include "manager/OkCancelButtons.h"
 #include "manager/WorkplaceValue.h"
 
 namespace vorlix {
@@ -22,15 +22,11 @@ TServerForm::TServerForm(const std::string& monitor, QWidget* parent)
   server_->setValidator(new QRegularExpressionValidator(
       QRegularExpression(QString::fromStdString(WorkplaceRouting::kServerPattern)), server_));
   server_->setText(QString::fromStdString(WorkplaceRouting::Read(monitor_, "").server));
-  auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
-  buttons->button(QDialogButtonBox::Ok)->setObjectName("OKBtn");
-  buttons->button(QDialogButtonBox::Cancel)->setObjectName("CancelBtn");
+  QDialogButtonBox* buttons = OkCancelButtons(*this, [this] { OKBtnClick(); });
   auto* layout = new QVBoxLayout(this);
   layout->addWidget(server_);
   layout->addWidget(buttons);
   resize(360, 100);
-  connect(buttons, &QDialogButtonBox::accepted, this, [this] { OKBtnClick(); });
-  connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
 }
 
 bool TServerForm::Execute() { return exec() == QDialog::Accepted; }

@@ -2,7 +2,6 @@
 
 #include <QDialogButtonBox>
 #include <QListWidget>
-#include <QPushButton>
 #include <QVBoxLayout>
 #include <algorithm>
 #include <optional>
@@ -11,6 +10,7 @@
 #include "common/SettingsKeys.h"
 #include "common/StringTable.h"
 #include "common/WorkplaceAudio.h"
+#include "manager/OkCancelButtons.h"
 #include "manager/WorkplaceValue.h"
 #include "platform/audio/SoundSinks.h"
 
@@ -39,16 +39,12 @@ TSoundForm::TSoundForm(const std::string& monitor, QWidget* parent)
     : QDialog(parent), monitor_(monitor), choices_(new QListWidget(this)) {
   setWindowTitle(QString::fromStdString(FormatText(LoadStr(1102), monitor)));
   choices_->setObjectName("SoundList");
-  auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
-  buttons->button(QDialogButtonBox::Ok)->setObjectName("OKBtn");
-  buttons->button(QDialogButtonBox::Cancel)->setObjectName("CancelBtn");
+  QDialogButtonBox* buttons = OkCancelButtons(*this, [this] { OKBtnClick(); });
   auto* layout = new QVBoxLayout(this);
   layout->addWidget(choices_);
   layout->addWidget(buttons);
   resize(420, 320);
   connect(choices_, &QListWidget::itemDoubleClicked, this, [this] { OKBtnClick(); });
-  connect(buttons, &QDialogButtonBox::accepted, this, [this] { OKBtnClick(); });
-  connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
   FillChoices();
 }
 
