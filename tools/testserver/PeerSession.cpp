@@ -21,8 +21,6 @@ namespace {
 
 constexpr uint32_t kMaxDesktopSide = 8192;
 constexpr UINT16 kNumLockScanCode = 0x45;
-// About ten pictures a second keep screen updates flowing.
-constexpr Milliseconds kFrameInterval{100};
 // After the disconnect PDUs, how long the client may take to hang up itself.
 constexpr Milliseconds kHangUpWait{2000};
 constexpr const char* kSoundChannelName = "rdpsnd";
@@ -153,17 +151,16 @@ BOOL PeerSession::OnActivate() {
   const rdpSettings* settings = client_->settings;
   const uint32_t width = std::clamp<uint32_t>(settings->DesktopWidth, 1, kMaxDesktopSide);
   const uint32_t height = std::clamp<uint32_t>(settings->DesktopHeight, 1, kMaxDesktopSide);
-  picture_.emplace(width, height);
+  const ServerOptions& options = environment_.options;
+  picture_.emplace(width, height, options.picture);
   if (!picture_->PaintAll(client_->context) || !SendArrowPointer(client_->context)) return FALSE;
   const Clock::time_point now = Clock::now();
-  paint_.Every(now, kFrameInterval);
+  paint_.Every(now, std::chrono::microseconds(1'000'000 / options.fps));
   // A reactivation repaints; the session itself goes on.
   if (activated_) return TRUE;
   activated_ = true;
-  logon_.Once(now + environment_.options.logonDelay);
-  if (environment_.options.disconnectAfter) {
-    disconnect_.Once(now + *environment_.options.disconnectAfter);
-  }
+  logon_.Once(now + options.logonDelay);
+  if (options.disconnectAfter) disconnect_.Once(now + *options.disconnectAfter);
   StartTone(now);
   std::fprintf(stderr, "connection %u: desktop %ux%u, channel %s %s\n", number_, width, height,
                kChannelName, agent_ ? "open" : "not declared");

@@ -23,6 +23,7 @@ constexpr uint32_t kMaxToneHz = 20000;
 // The longest host name DNS allows.
 constexpr size_t kMaxHostName = 253;
 constexpr size_t kMaxRoutingToken = 128;
+constexpr uint32_t kMaxFps = 60;
 
 // Decimal, or hexadecimal after "0x"; nothing for other text or values above max.
 std::optional<uint32_t> ParseNumber(std::string_view text, uint32_t max) {
@@ -173,6 +174,14 @@ const ValueOption kValueOptions[] = {
        o.stallReads = std::chrono::seconds(seconds);
        return true;
      }},
+    {"--picture",
+     [](ServerOptions& o, std::string_view v) {
+       if (v != "block" && v != "full") return false;
+       o.picture = v == "full" ? PictureMode::kFull : PictureMode::kBlock;
+       return true;
+     }},
+    {"--fps", [](ServerOptions& o,
+                 std::string_view v) { return SetNumber(o.fps, v, kMaxFps) && o.fps > 0; }},
     {"--tone",
      [](ServerOptions& o, std::string_view v) {
        uint32_t hz = 0;

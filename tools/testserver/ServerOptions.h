@@ -21,6 +21,10 @@ struct CursorReport {
   bool visible = true;
 };
 
+// What the desktop shows: a small block moving over still bars, or bars that scroll under it, so
+// that every pixel changes every frame (video, scrolling).
+enum class PictureMode { kBlock, kFull };
+
 // How the session agent behaves on the "Vorlix" channel.
 struct AgentOptions {
   uint32_t session = 1;
@@ -58,6 +62,9 @@ struct ServerOptions {
   std::optional<std::chrono::seconds> stallReads;
   // A sine tone of this frequency on every connection whose client declared "rdpsnd".
   std::optional<uint32_t> toneHz;
+  PictureMode picture = PictureMode::kBlock;
+  // Pictures a second.
+  uint32_t fps = 10;
   AgentOptions agent;
 };
 

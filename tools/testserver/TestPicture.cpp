@@ -16,6 +16,7 @@ constexpr uint32_t kBytesPerPixel = 4;
 constexpr uint32_t kMaxBlockSize = 96;
 constexpr uint32_t kMinBlockSize = 8;
 constexpr uint32_t kWhite = 0xFFFFFF;
+constexpr uint32_t kScrollStep = 8;
 
 constexpr std::array<uint32_t, 8> kBars = {0xC0C0C0, 0xC0C000, 0x00C0C0, 0x00C000,
                                            0xC000C0, 0xC00000, 0x0000C0, 0x404040};
@@ -32,13 +33,19 @@ uint32_t Shade(uint32_t rgb, uint32_t y, uint32_t height) {
 
 }  // namespace
 
-TestPicture::TestPicture(uint32_t width, uint32_t height)
+TestPicture::TestPicture(uint32_t width, uint32_t height, PictureMode mode)
     : width_(width),
       height_(height),
+      mode_(mode),
       blockSize_(std::clamp(std::min(width, height) / 4, kMinBlockSize, kMaxBlockSize)),
       stepX_(8),
       stepY_(6),
-      pixels_(kTileWidth * kTileHeight * kBytesPerPixel) {}
+      pixels_(kTileWidth * kTileHeight * kBytesPerPixel) {
+  shades_.reserve(static_cast<size_t>(height_) * kBars.size());
+  for (uint32_t y = 0; y < height_; ++y) {
+    for (const uint32_t bar : kBars) shades_.push_back(Shade(bar, y, height_));
+  }
+}
 
 bool TestPicture::PaintAll(rdpContext* context) { return Paint(context, {0, 0, width_, height_}); }
 
@@ -52,6 +59,10 @@ bool TestPicture::Step(rdpContext* context) {
   move(blockX_, stepX_, width_ - std::min(width_, blockSize_));
   move(blockY_, stepY_, height_ - std::min(height_, blockSize_));
   const Rect after = Block();
+  if (mode_ == PictureMode::kFull) {
+    scroll_ = (scroll_ + kScrollStep) % width_;
+    return PaintAll(context);
+  }
   return Paint(context,
                {std::min(before.left, after.left), std::min(before.top, after.top),
                 std::max(before.right, after.right), std::max(before.bottom, after.bottom)});
@@ -66,7 +77,8 @@ TestPicture::Rect TestPicture::Block() const {
 uint32_t TestPicture::PixelAt(uint32_t x, uint32_t y) const {
   const Rect block = Block();
   if (x >= block.left && x < block.right && y >= block.top && y < block.bottom) return kWhite;
-  return Shade(kBars[x * kBars.size() / width_], y, height_);
+  const uint32_t column = (x + scroll_) % width_;
+  return shades_[y * kBars.size() + column * kBars.size() / width_];
 }
 
 bool TestPicture::Paint(rdpContext* context, const Rect& area) {

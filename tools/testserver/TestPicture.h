@@ -5,16 +5,19 @@
 
 #include <freerdp/freerdp.h>
 
+#include "tools/testserver/ServerOptions.h"
+
 namespace vorlix::testserver {
 
 // The desktop of a connection: colour bars with a white block that moves one step per frame, sent
-// as uncompressed surface bits in tiles that each fit one fast-path fragment.
+// as uncompressed surface bits in tiles that each fit one fast-path fragment. In the full mode the
+// bars also scroll one step per frame.
 class TestPicture {
  public:
-  TestPicture(uint32_t width, uint32_t height);
+  TestPicture(uint32_t width, uint32_t height, PictureMode mode = PictureMode::kBlock);
 
   bool PaintAll(rdpContext* context);
-  // Moves the block and paints where it was and where it is now.
+  // Moves the block and paints where it was and where it is now, or everything in the full mode.
   bool Step(rdpContext* context);
 
  private:
@@ -32,6 +35,11 @@ class TestPicture {
 
   uint32_t width_;
   uint32_t height_;
+  PictureMode mode_;
+  // Where the bars start, in pixels from the left.
+  uint32_t scroll_ = 0;
+  // Each bar's colour on each row, row by row.
+  std::vector<uint32_t> shades_;
   uint32_t blockSize_;
   int64_t blockX_ = 0;
   int64_t blockY_ = 0;

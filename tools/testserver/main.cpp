@@ -30,7 +30,8 @@ constexpr const char* kUsage =
     "         [--logon-delay MS] [--session N] [--status WORD] [--keepalive MS] [--query MS]\n"
     "         [--no-hello] [--silent] [--disconnect-after MS [--reason CODE]]\n"
     "         [--malformed short|long] [--split N] [--cursor X,Y[,hidden]] [--pointer X,Y]\n"
-    "         [--pointer-shapes N] [--stall-reads SECONDS] [--tone HZ]\n";
+    "         [--pointer-shapes N] [--stall-reads SECONDS] [--tone HZ]\n"
+    "         [--picture block|full] [--fps N]\n";
 
 int Fail(int code, const std::string& message) {
   std::fprintf(stderr, "vorlix-testserver: %s\n", message.c_str());

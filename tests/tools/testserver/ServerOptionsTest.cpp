@@ -26,6 +26,8 @@ struct ParseCase {
   std::string bindAddress = "127.0.0.1";
   std::string redirectTo = "";
   std::string routingToken = "";
+  PictureMode picture = PictureMode::kBlock;
+  uint32_t fps = 10;
 };
 
 void PrintTo(const ParseCase& c, std::ostream* out) { *out << c.name; }
@@ -65,6 +67,13 @@ const ParseCase kCases[] = {
      .pointerShapes = 0,
      .redirectTo = "broker.example",
      .routingToken = kLongestToken},
+    {.name = "full picture",
+     .args = {"--picture", "full", "--fps", "30"},
+     .pointerShapes = 0,
+     .picture = PictureMode::kFull,
+     .fps = 30},
+    {.name = "block picture", .args = {"--picture", "block"}, .pointerShapes = 0},
+    {.name = "most pictures", .args = {"--fps", "60"}, .pointerShapes = 0, .fps = 60},
     {"no shapes", {"--pointer-shapes", "0"}, std::nullopt},
     {"more shapes than told apart",
      {"--pointer-shapes", std::to_string(kMaxPointerShapes + 1)},
@@ -79,6 +88,9 @@ const ParseCase kCases[] = {
     {"tone too low", {"--tone", "19"}, std::nullopt},
     {"tone too high", {"--tone", "20001"}, std::nullopt},
     {"tone not a number", {"--tone", "A4"}, std::nullopt},
+    {"unknown picture", {"--picture", "video"}, std::nullopt},
+    {"no pictures", {"--fps", "0"}, std::nullopt},
+    {"too many pictures", {"--fps", "61"}, std::nullopt},
     {"bind beyond loopback", {"--bind", "128.0.0.1"}, std::nullopt},
     {"bind any address", {"--bind", "0.0.0.0"}, std::nullopt},
     {"bind a name", {"--bind", "localhost"}, std::nullopt},
@@ -118,6 +130,8 @@ TEST_P(ServerOptionsTest, ReadsTheOptionsOrRefusesThem) {
   EXPECT_EQ(options->bindAddress, c.bindAddress);
   EXPECT_EQ(options->redirectTo, c.redirectTo);
   EXPECT_EQ(options->routingToken, c.routingToken);
+  EXPECT_EQ(options->picture, c.picture);
+  EXPECT_EQ(options->fps, c.fps);
 }
 
 INSTANTIATE_TEST_SUITE_P(Arguments, ServerOptionsTest, ::testing::ValuesIn(kCases),
