@@ -24,6 +24,11 @@ class XrdpLogOnFixture : public ClientWindowFixture {
     ASSERT_TRUE(RunEventsUntil([] { return CornerColour() == XrdpServer::kLogonBackground; },
                                std::chrono::seconds(20)))
         << "xrdp's log-on screen on the workplace's monitor";
+    // xrdp paints its background before it makes the dialog, which then takes the keys: typed
+    // earlier, they are lost.
+    ASSERT_TRUE(RunEventsUntil([] { return CentreColour() != XrdpServer::kLogonBackground; },
+                               std::chrono::seconds(20)))
+        << "xrdp's log-on dialog";
   }
   void TypeUserAndPassword() {
     Tool("type kbd " + XrdpServer::User());
@@ -36,8 +41,11 @@ class XrdpLogOnFixture : public ClientWindowFixture {
     Key(scanCode + " --up");
   }
   // The colour at the workplace's top-left corner (the window starts at x = 800).
-  static unsigned long CornerColour() {
-    const auto samples = ScreenSamples(802, 2, 1, 1, 1);
+  static unsigned long CornerColour() { return ColourAt(802, 2); }
+  // The colour at the middle of the workplace's monitor (640 x 480), where xrdp's dialog shows.
+  static unsigned long CentreColour() { return ColourAt(800 + 320, 240); }
+  static unsigned long ColourAt(int x, int y) {
+    const auto samples = ScreenSamples(x, y, 1, 1, 1);
     return samples.empty() ? ~0ul : samples.front();
   }
 };

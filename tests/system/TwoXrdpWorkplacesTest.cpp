@@ -46,13 +46,15 @@ class TwoXrdpWorkplaces : public TwoWorkplacesFixture {
     xrdp_[n].emplace(root_.Path() / ("xrdp" + seat), VORLIX_AGENT);
     ASSERT_TRUE(xrdp_[n]->Ok()) << xrdp_[n]->Error();
     StartAndConnect(n, xrdp_[n]->Address());
-    ASSERT_TRUE(RunEventsUntil(
-        [&] {
-          const auto corner = ScreenSamples(kLeft[n] + 2, 2, 1, 1, 1);
-          return !corner.empty() && corner.front() == XrdpServer::kLogonBackground;
-        },
-        30s))
+    const auto shows = [&](int x, int y, bool background) {
+      const auto sample = ScreenSamples(kLeft[n] + x, y, 1, 1, 1);
+      return !sample.empty() && (sample.front() == XrdpServer::kLogonBackground) == background;
+    };
+    ASSERT_TRUE(RunEventsUntil([&] { return shows(2, 2, true); }, 30s))
         << "xrdp's log-on screen on workplace " << seat;
+    // xrdp paints its background before it makes the dialog that takes the keys.
+    ASSERT_TRUE(RunEventsUntil([&] { return shows(320, 240, false); }, 30s))
+        << "xrdp's log-on dialog on workplace " << seat;
     Tool("type kbd" + seat + " " + XrdpServer::User());
     Press(seat, "0x0f");
     Tool("type kbd" + seat + " " + XrdpServer::Password());
