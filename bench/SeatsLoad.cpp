@@ -16,7 +16,6 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
-#include <functional>
 #include <optional>
 #include <sstream>
 #include <string>
@@ -30,6 +29,7 @@
 #include "platform/devices/InputRecords.h"
 #include "platform/registry/RegistryKey.h"
 #include "platform/system/Process.h"
+#include "tests/support/ServerStartup.h"
 #include "tests/support/TempRoot.h"
 #include "tests/support/TestServer.h"
 #include "tests/support/XServer.h"
@@ -54,21 +54,27 @@ constexpr auto kSettle = 3s;
 
 // ---- processes ----
 
-std::string StatText(pid_t pid) {
+// The command's name (as the kernel cuts it, 15 bytes) and the fields after it, from field 3
+// (state) on; nothing once the process is gone.
+struct Stat {
+  std::string name;
+  std::vector<std::string> fields;
+};
+
+Stat ReadStat(pid_t pid) {
   std::ifstream in("/proc/" + std::to_string(pid) + "/stat");
-  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+  const std::string text{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+  const size_t open = text.find('(');
+  const size_t close = text.rfind(')');
+  Stat stat;
+  if (open == std::string::npos || close == std::string::npos || close < open) return stat;
+  stat.name = text.substr(open + 1, close - open - 1);
+  std::istringstream rest(text.substr(close + 2));
+  for (std::string field; rest >> field;) stat.fields.push_back(field);
+  return stat;
 }
 
-// The fields after the command's name, from field 3 (state) on.
-std::vector<std::string> StatFields(pid_t pid) {
-  const std::string stat = StatText(pid);
-  const size_t close = stat.rfind(')');
-  std::vector<std::string> fields;
-  if (close == std::string::npos) return fields;
-  std::istringstream rest(stat.substr(close + 2));
-  for (std::string field; rest >> field;) fields.push_back(field);
-  return fields;
-}
+std::vector<std::string> StatFields(pid_t pid) { return ReadStat(pid).fields; }
 
 // utime + stime in clock ticks; 0 once the process is gone.
 long CpuTicks(pid_t pid) {
@@ -111,10 +117,9 @@ std::vector<pid_t> ChildrenNamed(pid_t parent, const std::string& name) {
     const std::string id = entry.path().filename();
     if (id.find_first_not_of("0123456789") != std::string::npos) continue;
     const auto pid = static_cast<pid_t>(std::stol(id));
-    const std::string stat = StatText(pid);
-    const auto fields = StatFields(pid);
-    if (fields.size() > 1 && fields[0] != "Z" && fields[1] == std::to_string(parent) &&
-        stat.find("(" + name.substr(0, 15) + ")") != std::string::npos) {
+    const Stat stat = ReadStat(pid);
+    if (stat.fields.size() > 1 && stat.fields[0] != "Z" &&
+        stat.fields[1] == std::to_string(parent) && stat.name == name.substr(0, 15)) {
       found.push_back(pid);
     }
   }
@@ -129,13 +134,9 @@ bool AllGone(const std::vector<pid_t>& pids) {
   return true;
 }
 
-bool WaitFor(const std::function<bool()>& done, Clock::duration within) {
-  const auto deadline = Clock::now() + within;
-  while (!done()) {
-    if (Clock::now() > deadline) return false;
-    std::this_thread::sleep_for(50ms);
-  }
-  return true;
+template <typename Done>
+bool WaitFor(Done done, Clock::duration within) {
+  return WaitUntil(done, Clock::now() + within);
 }
 
 // ---- measuring ----
