@@ -134,8 +134,10 @@ TEST_F(StandardInputSessionTest, WhatIsHeldIsLetGoBeforeTheDevicesOrTheSessionGo
   }
 }
 
+// The budget leaves room to connect under the sanitizers: the toggle keys go once the session
+// is up, and a budget that ends before it would leave nothing to check.
 TEST_F(StandardInputSessionTest, WithTheSettingOffAServerWithoutAnAgentStillTimesOut) {
-  Start("--silent", 1000, 60000);
+  Start("--silent", 3000, 60000);
   WriteSetting("StandardInput", 0);
   PressCtrlAltDel();
   ExpectEnd(DISCONNECTED_BY_TIMEOUT);
