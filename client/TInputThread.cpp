@@ -21,14 +21,17 @@ enum WaitIndex { kMouseEvent = 0, kKeyboardEvent = 1, kQueueEvent = 2, kTerminat
 bool IsUp(int8_t state) { return state == CONNECTED || state == LOGGEDON; }
 
 // Reads what `device` holds into `buffer` behind its sequence word; the number of units. The
-// event is reset before the read, so what arrives meanwhile wakes the next pass. A read that
-// finds nothing is no fault (the units of a second signal may have come with the first); only a
-// failing read closes the device, which the next pass opens again.
+// event is reset before the read, so what arrives meanwhile wakes the next pass. A full read may
+// have left units behind, which no new signal would announce (a burst is signalled once): the
+// event is set again for the next pass to read on. A read that finds nothing is no fault (the
+// units of a second signal may have come with the first); only a failing read closes the device,
+// which the next pass opens again.
 template <class Device>
 uint32_t TakeUnits(Device& device, const platform::Event& event, uint8_t* buffer) {
   event.ResetEvent();
   uint32_t count = 0;
   const uint32_t result = device.Read(kMaxInputUnits, buffer + sizeof(uint32_t), 0, count);
+  if (count == kMaxInputUnits) event.Set();
   if (count == 0 && result != 0 && result != ERROR_TIMEOUT) device.Close();
   return count;
 }

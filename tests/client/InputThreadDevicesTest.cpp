@@ -9,6 +9,7 @@
 #include "client/CursorDrawing.h"
 #include "client/TInputThread.h"
 #include "common/ChannelProtocol.h"
+#include "inputdev/TZephKbdMgr.h"
 #include "inputdev/TZephMouMgr.h"
 #include "tests/client/ClientWindowFixture.h"
 #include "tests/client/TestSeat.h"
@@ -38,20 +39,22 @@ class InputThreadDevicesTest : public test::InputServiceFixture {
     InputServiceFixture::TearDown();
   }
 
+  // Units sent to the session so far.
   size_t Sent() {
     const std::lock_guard lock(sentLock_);
     return sent_;
   }
 
+  TZephKbdMgr keyboards_;
   TZephMouMgr mice_;
   CursorDrawing drawing_;
   test::TestSeat seat_;
   std::mutex sentLock_;
   size_t sent_ = 0;
   SessionInput input_{&drawing_,
-                      [this](uint16_t, const void*, uint16_t) {
+                      [this](uint16_t, const void*, uint16_t length) {
                         const std::lock_guard lock(sentLock_);
-                        ++sent_;
+                        sent_ += (length - sizeof(uint32_t)) / kInputUnitSize;
                       },
                       [](const platform::RdpInputEvent*, uint32_t) {}};
   std::optional<TInputThread> thread_;
@@ -65,6 +68,23 @@ TEST_F(InputThreadDevicesTest, ADeviceWhoseEventWasRefusedIsOpenedAgainAndRead) 
     Tool("move mou 3 2");
     return Sent() > 0;
   })) << "the mouse's moves never reached the session";
+}
+
+// The service signals a burst once, and a read takes at most kMaxInputUnits: what the first read
+// leaves behind must still reach the session, not wait for the next key.
+TEST_F(InputThreadDevicesTest, ABurstLongerThanOneReadArrivesWhole) {
+  Tool("plug keyboard kbd");
+  seat_.kbdId = test::PresentDeviceId(keyboards_);
+  thread_.emplace(seat_.For(input_), &drawing_);
+  seat_.state = CONNECTED;
+  ASSERT_TRUE(test::RunEventsUntil([this] {
+    const MutexLock lock(seat_.deviceLock);
+    return seat_.kbd.IsOpen() && seat_.kbd.HasEvent();
+  })) << "the keyboard was never opened with its event";
+  constexpr size_t kLetters = 40;
+  static_assert(2 * kLetters > kMaxInputUnits, "a press and a release each");
+  Tool("type kbd " + std::string(kLetters, 'q'));
+  EXPECT_TRUE(test::RunEventsUntil([this] { return Sent() == 2 * kLetters; })) << Sent();
 }
 
 }  // namespace
