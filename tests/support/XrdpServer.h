@@ -54,7 +54,12 @@ class XrdpServer {
     }
     ok_ = true;
   }
-  ~XrdpServer() { ::close(displays_); }
+  // The display numbers go only once xrdp and its sessions' X servers are gone: the next server
+  // would otherwise find this one's session on them.
+  ~XrdpServer() {
+    process_.reset();
+    ::close(displays_);
+  }
   XrdpServer(const XrdpServer&) = delete;
   XrdpServer& operator=(const XrdpServer&) = delete;
 
@@ -68,14 +73,15 @@ class XrdpServer {
   static std::string Password() { return "VorlixTestSecret"; }
   std::string Typed() const { return FileText(folder_ / "typed"); }
   std::string AgentLog() const { return FileText(folder_ / "agent.log"); }
-  // The X display of the session that runs, e.g. ":10"; empty while none runs.
+  // The X display of the last log-on's session, e.g. ":10", as xrdp's log names it; empty before
+  // one. A socket left by a session killed earlier must not pass for it.
   std::string SessionDisplay() const {
-    for (int display = firstDisplay_; display < firstDisplay_ + kDisplays; ++display) {
-      if (std::filesystem::exists("/tmp/.X11-unix/X" + std::to_string(display))) {
-        return ":" + std::to_string(display);
-      }
-    }
-    return {};
+    const std::string log = FileText(folder_ / "xrdp.log");
+    const std::string said = "login successful for user " + User() + " on display ";
+    const size_t at = log.rfind(said);
+    if (at == std::string::npos) return {};
+    const size_t from = at + said.size();
+    return ":" + log.substr(from, log.find_first_not_of("0123456789", from) - from);
   }
   // The session's X authority, for a connection of root's to SessionDisplay().
   static std::string SessionAuthority() { return "/home/" + User() + "/.Xauthority"; }
