@@ -169,7 +169,7 @@ TEST_F(CursorFlushTest, CopiesAreQueuedByWhatTheyTouch) {
     bool queued;
     uint32_t flags;
   } cases[] = {
-      {"away from the cursor", 100, 100, 20, 20, true, djCopy},
+      {"away from the cursor", 100, 100, 20, 20, false, 0},
       {"over the cursor", 40, 30, 30, 30, true, djCopy | djCursor | djBackground},
       {"wholly outside the window", kWidth + 10, 0, 20, 20, false, 0},
   };
@@ -180,6 +180,21 @@ TEST_F(CursorFlushTest, CopiesAreQueuedByWhatTheyTouch) {
       EXPECT_EQ(job.Flags, c.flags) << c.name;
     }
   }
+}
+
+// The copies the cursor has no part in go to the window from the control's thread, at once, with
+// no job that would wake the input thread; the cursor stays as it was drawn.
+TEST_F(CursorFlushTest, ACopyAwayFromTheCursorReachesTheWindowWithoutAFlush) {
+  ControlCopies(0, 0, kWidth, kHeight);
+  AgentShows(50, 40);
+  Flush();
+  Paint(Repainted);
+  ControlCopies(100, 100, 20, 20);
+  EXPECT_FALSE(drawing_->Queue.QueueEvent().IsSet());
+  EXPECT_TRUE(test::RunEventsUntil([&] { return Pixel(119, 119) == Repainted(119, 119); }));
+  EXPECT_EQ(Pixel(100, 100), Repainted(100, 100));
+  EXPECT_EQ(Pixel(120, 120), Background(120, 120)) << "only the copy's area";
+  EXPECT_TRUE(ShowsCursorAt(50, 40));
 }
 
 // The control frees its shapes whenever its pointer cache lets one go, the one it shows too.
