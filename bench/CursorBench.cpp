@@ -4,8 +4,8 @@
 //   of the same pixels;
 //   a cursor-only job (the cursor moved by the agent), against a bare put of the cursor's
 //   rectangle (goal: at most 2 times);
-//   the diverted BitBlt of a display copy, which only queues (goal: under 1 µs), beside an
-//   eventfd signal.
+//   the diverted BitBlt of a display copy over the cursor, which only queues (goal: under 1 µs),
+//   beside an eventfd signal.
 // Every put counts until the X server has carried it out.
 // Runs on $DISPLAY, or on an X server of its own (scripts/xdisplay) when that is not set.
 //   build/bin/cursor_bench [benchmark options]
@@ -204,13 +204,19 @@ void BM_BareCursorPut(benchmark::State& state) {
 }
 BENCHMARK(BM_BareCursorPut)->UseRealTime();
 
-// The queue keeps one job, so that neither the push nor the pop changes its event.
+// A block over the cursor, which only such copies are queued for. The queue keeps one job, so
+// that neither the push nor the pop changes its event.
 void BM_HookedBitBltQueuesACopy(benchmark::State& state) {
   if (!Ready(state)) return;
-  HookedBitBlt(scene->controlDC, 0, 0, 64, 64, scene->backDC, 0, 0, platform::SRCCOPY);
+  const auto copy = [] {
+    HookedBitBlt(scene->controlDC, kCursorX - 32, kCursorY - 32, 64, 64, scene->backDC,
+                 kCursorX - 32, kCursorY - 32, platform::SRCCOPY);
+  };
+  scene->MoveCursorTo(kCursorX);
+  copy();
   DrawJob job;
   for (auto _ : state) {
-    HookedBitBlt(scene->controlDC, 0, 0, 64, 64, scene->backDC, 0, 0, platform::SRCCOPY);
+    copy();
     scene->drawing.Queue.Pop(job);
   }
   scene->drawing.Queue.Clear();

@@ -152,6 +152,10 @@ void ResetCursor() {
   drawing->inputSequence = 0;
 }
 
+void CursorDrawing::DrawNow(const DrawJob& job) {
+  if (Surfaces.windowDC != nullptr && backDC != nullptr) CarryOut(*this, job);
+}
+
 // Jobs that find no surfaces are dropped: they belong to a display that is gone or not yet
 // drawn, and left queued they would keep the input thread awake.
 void FlushDrawQueue() {

@@ -40,6 +40,8 @@ struct CursorDrawing {
   void ShowCursorAt(int32_t x, int32_t y) EXCLUDES(Cursor.CursorLock);
   // The server moved its pointer.
   void MoveCursorTo(int32_t x, int32_t y) EXCLUDES(Cursor.CursorLock);
+  // Carries out `job` on the calling thread, as a flush would; dropped without surfaces.
+  void DrawNow(const DrawJob& job) REQUIRES(Cursor.CursorLock);
 
   SoftCursor Cursor;
   DrawQueue Queue;

@@ -17,18 +17,17 @@ using BitBltEntry = decltype(&platform::BitBlt);
 std::atomic<SetCursorEntry> SavedSetCursor{nullptr};
 std::atomic<BitBltEntry> SavedBitBlt{nullptr};
 
-// Before the control's entry is known (a client without the module, the tests), the call it
-// stands for is the platform's own.
 platform::BOOL PassOn(platform::HDC dst, int x, int y, int width, int height, platform::HDC src,
                       int xSrc, int ySrc, uint32_t rop) {
   const BitBltEntry saved = SavedBitBlt;
-  return (saved != nullptr ? saved : &platform::BitBlt)(dst, x, y, width, height, src, xSrc, ySrc,
-                                                        rop);
+  return saved != nullptr ? saved(dst, x, y, width, height, src, xSrc, ySrc, rop) : 0;
 }
 
 // A copy to the display window that touches the cursor becomes a job, whose flush composes the
-// cursor's area; false when the copy cannot touch the cursor and is the caller's to make.
-bool Defer(CursorDrawing& drawing, platform::HDC dst, const platform::RECT& area)
+// cursor's area. One that cannot touch it is made at once, from this thread, through the same
+// surface as the flushes, so that the server takes the window's updates in the order made:
+// waking the input thread for every update of the session's picture would cost more.
+void Divert(CursorDrawing& drawing, platform::HDC dst, const platform::RECT& area)
     REQUIRES(drawing.Cursor.CursorLock) {
   SoftCursor& cursor = drawing.Cursor;
   // The analysis does not follow the reference.
@@ -45,10 +44,12 @@ bool Defer(CursorDrawing& drawing, platform::HDC dst, const platform::RECT& area
     job.Rect = r;
   }
   platform::RECT touched{};
-  if (!IntersectRect(touched, cursor.Rect, r)) return job.Flags == 0;
+  if (!IntersectRect(touched, cursor.Rect, r)) {
+    drawing.DrawNow(job);
+    return;
+  }
   cursor.CollectJob(job);
   drawing.Queue.Push(job);
-  return true;
 }
 
 }  // namespace
@@ -70,10 +71,8 @@ platform::BOOL HookedBitBlt(platform::HDC dst, int x, int y, int width, int heig
     const bool toBack = dst != nullptr && dst == drawing->backDC;
     if (!toBack && display != 0 && platform::WindowFromDC(dst) == display) {
       drawing->backDC = src;
-      // The rest of the picture goes out from this thread, under CursorLock, so that no flush
-      // draws the cursor meanwhile: waking the input thread for every update would cost more.
-      if (Defer(*drawing, dst, {x, y, x + width, y + height})) return 1;
-      return PassOn(dst, x, y, width, height, src, xSrc, ySrc, rop);
+      Divert(*drawing, dst, {x, y, x + width, y + height});
+      return 1;
     }
   }
   return PassOn(dst, x, y, width, height, src, xSrc, ySrc, rop);

@@ -31,6 +31,7 @@
 #include "platform/rdp/KnownServers.h"
 #include "platform/rdp/ServerAddress.h"
 #include "platform/surface/Cursor.h"
+#include "platform/surface/PutBatch.h"
 #include "platform/surface/Surface.h"
 
 namespace vorlix::platform {
@@ -586,6 +587,9 @@ bool FreeRdpEngine::Pump(freerdp* instance) {
     }
     sent = SendQueued(instance, socket);
     if (stopRequested_) return false;
+    // A picture comes in many blocks: they go to the X server together, once this pass has
+    // read what there is.
+    const PutBatch batch;
     if (!freerdp_check_event_handles(instance->context)) break;
     if (freerdp_shall_disconnect(instance)) return true;
   }

@@ -15,6 +15,8 @@ class DrawingSurface {
   virtual void Forget(int /*segmentId*/) {}
   // Waits until what was drawn on it has been carried out.
   virtual void Sync() {}
+  // Sends what was drawn on it and is still held back, without waiting.
+  virtual void Send() {}
 };
 
 }  // namespace vorlix::platform

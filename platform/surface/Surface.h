@@ -83,6 +83,11 @@ int ExcludeClipRect(HDC dc, int left, int top, int right, int bottom);
 int SelectClipRgn(HDC dc, HRGN region);
 // Waits until the X server has carried out every copy made so far to any window; 1.
 BOOL GdiFlush();
+// Between these, the calling thread's copies to windows are held back (until Xlib's buffer
+// fills) and go to the X server together at the end, which saves waking the server for every
+// block. Batches nest; the outermost end sends.
+void BeginPutBatch();
+void EndPutBatch();
 }
 
 }  // namespace vorlix::platform

@@ -26,10 +26,13 @@ void CopyPixels(const PixelSurface& to, const PixelSurface& from, const CopyArea
   }
 }
 
+// Open put batches of this thread.
+thread_local int putBatches = 0;
+
 BOOL CopyToWindow(WindowSurface& window, const PixelSurface& from, CopyArea copy) {
   if (!copy.ClipTo(kAnywhere, from.Bounds())) return 1;
   const RECT block{copy.xSrc, copy.ySrc, copy.xSrc + copy.width, copy.ySrc + copy.height};
-  return window.Put(from, block, copy.x, copy.y);
+  return window.Put(from, block, copy.x, copy.y, putBatches == 0);
 }
 
 bool GoodSize(int width, int height) {
@@ -119,6 +122,12 @@ int SelectClipRgn(HDC dc, HRGN region) {
 BOOL GdiFlush() {
   Table().SyncAll();
   return 1;
+}
+
+void BeginPutBatch() { ++putBatches; }
+
+void EndPutBatch() {
+  if (putBatches > 0 && --putBatches == 0) Table().SendAll();
 }
 }
 }  // namespace vorlix::platform

@@ -65,4 +65,9 @@ void SurfaceTable::SyncAll() {
   for (const auto& [id, slot] : slots_) slot->surface->Sync();
 }
 
+void SurfaceTable::SendAll() {
+  const std::shared_lock lock(lock_);
+  for (const auto& [id, slot] : slots_) slot->surface->Send();
+}
+
 }  // namespace vorlix::platform

@@ -47,6 +47,8 @@ class SurfaceTable {
   void ForgetSegment(int segmentId);
   // Waits until what was drawn on every live surface has been carried out.
   void SyncAll();
+  // Sends what every live surface holds back.
+  void SendAll();
 
  private:
   struct Slot {

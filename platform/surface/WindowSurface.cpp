@@ -118,7 +118,7 @@ void WindowSurface::RemoveClip() {
   clip_.Reset();
 }
 
-bool WindowSurface::Put(const PixelSurface& source, const RECT& from, int x, int y) {
+bool WindowSurface::Put(const PixelSurface& source, const RECT& from, int x, int y, bool send) {
   XImage image = ImageOver(source, depth_);
   if (XInitImage(&image) == 0) return false;
   const auto width = static_cast<unsigned>(from.right - from.left);
@@ -132,9 +132,17 @@ bool WindowSurface::Put(const PixelSurface& source, const RECT& from, int x, int
   } else {
     XPutImage(display_, window_, gc_, &image, from.left, from.top, x, y, width, height);
   }
-  XFlush(display_);
+  if (send) XFlush(display_);
+  unsent_ = !send;
   unsynced_ = true;
   return true;
+}
+
+void WindowSurface::Send() {
+  const std::lock_guard lock(xLock_);
+  if (!unsent_) return;
+  XFlush(display_);
+  unsent_ = false;
 }
 
 void WindowSurface::Forget(int segmentId) {
@@ -154,6 +162,7 @@ void WindowSurface::Sync() {
   if (!unsynced_) return;
   XSync(display_, False);
   unsynced_ = false;
+  unsent_ = false;
 }
 
 void WindowSurface::ReadEventsWhenDue() {

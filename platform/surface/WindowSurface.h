@@ -31,8 +31,10 @@ class WindowSurface final : public DrawingSurface {
   HWND Window() const override { return window_; }
   void Forget(int segmentId) override;
   void Sync() override;
-  // Puts the block `from` of `source` at (x, y) of the window; false when X refused it.
-  bool Put(const PixelSurface& source, const RECT& from, int x, int y);
+  void Send() override;
+  // Puts the block `from` of `source` at (x, y) of the window; false when X refused it. With
+  // `send` false the request may wait in the connection's buffer until Send.
+  bool Put(const PixelSurface& source, const RECT& from, int x, int y, bool send);
   // The region kind left.
   int ExcludeClip(const RECT& cut);
   void RemoveClip();
@@ -57,6 +59,8 @@ class WindowSurface final : public DrawingSurface {
   std::chrono::steady_clock::time_point lastRead_;
   // Puts were made since the last Sync.
   bool unsynced_ = false;
+  // Puts wait in the buffer.
+  bool unsent_ = false;
   // Guards the size and the clip: held only briefly, so GetClipBox never waits for a copy.
   std::mutex stateLock_;
   RECT size_;

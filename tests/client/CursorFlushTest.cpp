@@ -188,13 +188,14 @@ TEST_F(CursorFlushTest, ACopyAwayFromTheCursorReachesTheWindowWithoutAFlush) {
   ControlCopies(0, 0, kWidth, kHeight);
   AgentShows(50, 40);
   Flush();
+  ASSERT_TRUE(test::RunEventsUntil([&] { return ShowsCursorAt(50, 40); }));
   Paint(Repainted);
   ControlCopies(100, 100, 20, 20);
   EXPECT_FALSE(drawing_->Queue.QueueEvent().IsSet());
   EXPECT_TRUE(test::RunEventsUntil([&] { return Pixel(119, 119) == Repainted(119, 119); }));
   EXPECT_EQ(Pixel(100, 100), Repainted(100, 100));
   EXPECT_EQ(Pixel(120, 120), Background(120, 120)) << "only the copy's area";
-  EXPECT_TRUE(ShowsCursorAt(50, 40));
+  EXPECT_TRUE(ShowsCursorAt(50, 40)) << "the cursor stays";
 }
 
 // The control frees its shapes whenever its pointer cache lets one go, the one it shows too.

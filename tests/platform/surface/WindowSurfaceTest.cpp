@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "platform/surface/Cursor.h"
+#include "platform/surface/PutBatch.h"
 #include "platform/surface/Surface.h"
 #include "tests/platform/surface/TestPixels.h"
 #include "tests/support/ScopedEnvironmentVariable.h"
@@ -124,6 +125,27 @@ TEST_F(WindowSurfaceTest, PixelsReachTheWindowAtTheirPlaceWithAndWithoutMitShm) 
           << (memory == Memory::kShared ? "shared" : "caller's") << " pixels";
     }
   }
+}
+
+// The server sees a batch's copies only when the outermost batch ends, and then all of them.
+TEST_F(WindowSurfaceTest, ABatchsCopiesReachTheWindowTogetherWhenItEnds) {
+  const HDC dc = GetDC(window_);
+  ASSERT_NE(dc, nullptr);
+  const TestPixels from(8, 8, 0x102030, Memory::kShared);
+  const auto shows = [&](int x) { return Screen()[x] == from.At(0, 0); };
+  {
+    const PutBatch outer;
+    {
+      const PutBatch inner;
+      ASSERT_TRUE(BitBlt(dc, 0, 0, 8, 8, from.dc, 0, 0, SRCCOPY));
+    }
+    ASSERT_TRUE(BitBlt(dc, 16, 0, 8, 8, from.dc, 0, 0, SRCCOPY));
+    EXPECT_FALSE(shows(0) || shows(16)) << "held back until the outer batch ends";
+  }
+  EXPECT_TRUE(vorlix::test::RunEventsUntil([&] { return shows(0) && shows(16); }));
+  ASSERT_TRUE(BitBlt(dc, 32, 0, 8, 8, from.dc, 0, 0, SRCCOPY));
+  EXPECT_TRUE(vorlix::test::RunEventsUntil([&] { return shows(32); })) << "no batch: at once";
+  ReleaseDC(window_, dc);
 }
 
 TEST_F(WindowSurfaceTest, TheServerLetsGoOfASegmentWhenItsSurfaceGoesWhileTheWindowStays) {
