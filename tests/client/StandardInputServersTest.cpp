@@ -78,7 +78,7 @@ TEST_F(StandardInputServersTest, WithTheSettingOffTheShadowServersSessionRunsOut
 TEST_F(StandardInputServersTest, XrdpsLogOnScreenTakesTheUserAndPasswordTyped) {
   test::XrdpServer xrdp(root_.Path() / "xrdp");
   ASSERT_TRUE(xrdp.Ok()) << xrdp.Error();
-  ConnectToLogOnScreen(xrdp);
+  ASSERT_NO_FATAL_FAILURE(ConnectToLogOnScreen(xrdp));
   TypeUserAndPassword();
   EXPECT_TRUE(test::RunEventsUntil(
       [] { return CornerColour() != test::XrdpServer::kLogonBackground; }, 60s))

@@ -37,7 +37,7 @@ class XrdpAgentTest : public test::XrdpLogOnFixture {
   // Logs on at xrdp's screen; the agent in the new session has the workplace then, and the
   // session's xterm shows.
   void LogOnThroughTheAgent(uint32_t lostTimeout = 60000) {
-    ConnectToLogOnScreen(*xrdp_, lostTimeout);
+    ASSERT_NO_FATAL_FAILURE(ConnectToLogOnScreen(*xrdp_, lostTimeout));
     TypeUserAndPassword();
     ExpectTheAgentAttaches();
     session_.emplace(xrdp_->SessionDisplay(), test::XrdpServer::SessionAuthority());
@@ -71,7 +71,7 @@ class XrdpAgentTest : public test::XrdpLogOnFixture {
 };
 
 TEST_F(XrdpAgentTest, TheAgentsHelloTakesOverTheKeyboardAndTheMouse) {
-  LogOnThroughTheAgent();
+  ASSERT_NO_FATAL_FAILURE(LogOnThroughTheAgent());
   EXPECT_NE(window_->SessionId(), 0) << "the hello's session number";
   TypeIntoTheSession("quillory");
   EXPECT_EQ(session_->KeySources(), std::set<std::string>{kXTestKeyboard})
@@ -89,7 +89,7 @@ TEST_F(XrdpAgentTest, TheAgentsHelloTakesOverTheKeyboardAndTheMouse) {
 }
 
 TEST_F(XrdpAgentTest, AKilledAgentEndsTheConnectionByTheHeartbeat) {
-  LogOnThroughTheAgent(3000);
+  ASSERT_NO_FATAL_FAILURE(LogOnThroughTheAgent(3000));
   // Anchored, so that the pattern does not match the shell that runs pkill.
   const auto agent = root_.Path() / "xrdp" / "vorlix-agent";
   ASSERT_EQ(test::RunTool("pkill -KILL -f '^" + agent.string() + "'").exitCode, 0);
@@ -99,11 +99,11 @@ TEST_F(XrdpAgentTest, AKilledAgentEndsTheConnectionByTheHeartbeat) {
 }
 
 TEST_F(XrdpAgentTest, AReconnectedWorkplaceFindsItsSessionAndTheAgentAgain) {
-  LogOnThroughTheAgent();
+  ASSERT_NO_FATAL_FAILURE(LogOnThroughTheAgent());
   const std::string display = xrdp_->SessionDisplay();
   window_->RequestDisconnect();
   ExpectEnd(DISCONNECTED);
-  ConnectToLogOnScreen(*xrdp_);
+  ASSERT_NO_FATAL_FAILURE(ConnectToLogOnScreen(*xrdp_));
   TypeUserAndPassword();
   ExpectTheAgentAttaches();
   EXPECT_EQ(xrdp_->SessionDisplay(), display) << "xrdp gave the same session back";
@@ -111,7 +111,7 @@ TEST_F(XrdpAgentTest, AReconnectedWorkplaceFindsItsSessionAndTheAgentAgain) {
 }
 
 TEST_F(XrdpAgentTest, TheSessionsCapsLockLightsTheWorkplacesKeyboardWhileTheSessionRuns) {
-  LogOnThroughTheAgent();
+  ASSERT_NO_FATAL_FAILURE(LogOnThroughTheAgent());
   EXPECT_EQ(test::ListedLamps("kbd"), "-");
   Press("0x3a");
   EXPECT_TRUE(test::RunEventsUntil([] { return test::ListedLamps("kbd") == "caps"; }))
@@ -138,7 +138,7 @@ class XrdpAgentLayoutTest : public XrdpAgentTest,
 
 TEST_P(XrdpAgentLayoutTest, TheSessionTypesInTheWorkplacesLayout) {
   StoreLayout(GetParam().stored);
-  LogOnThroughTheAgent();
+  ASSERT_NO_FATAL_FAILURE(LogOnThroughTheAgent());
   const std::string before = xrdp_->Typed();
   Press(GetParam().scanCode);
   Press("0x1c");

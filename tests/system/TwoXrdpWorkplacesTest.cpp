@@ -74,8 +74,8 @@ class TwoXrdpWorkplaces : public TwoWorkplacesFixture {
 };
 
 TEST_F(TwoXrdpWorkplaces, EachSessionTypesItsOwnLayoutAndLightsItsOwnKeyboard) {
-  LogOn(0);
-  LogOn(1);
+  ASSERT_NO_FATAL_FAILURE(LogOn(0));
+  ASSERT_NO_FATAL_FAILURE(LogOn(1));
   std::string before[2];
   for (int n = 0; n < 2; ++n) before[n] = xrdp_[n]->Typed();
   // The same two keys on both keyboards, one after the other's.
