@@ -1,6 +1,7 @@
 #include "tests/system/ClientProcess.h"
 
 #include <fcntl.h>
+#include <gtest/gtest.h>
 #include <signal.h>
 
 #include "common/PipeProtocol.h"
@@ -10,14 +11,21 @@ namespace vorlix::test {
 namespace {
 
 constexpr uint32_t kReplyWithinMs = 20000;
+constexpr uint32_t kEndWithinMs = 5000;
 
 }  // namespace
 
+// A client started with nine arguments is a standalone one: the end of its pipes does not end
+// it, by design. SIGTERM does, at once; one still there after kEndWithinMs fails the test.
 ClientProcess::~ClientProcess() {
   if (!process_.IsValid()) return;
-  Request(CMD_QUIT);
   commands_ = {};
-  if (process_.Wait(10000) != 0) ::kill(process_.Pid(), SIGKILL);
+  replies_ = {};
+  ::kill(process_.Pid(), SIGTERM);
+  if (process_.Wait(kEndWithinMs) == 0) return;
+  ADD_FAILURE() << "vorlixcln " << process_.Pid() << " did not end on SIGTERM";
+  ::kill(process_.Pid(), SIGKILL);
+  process_.Wait(platform::kInfinite);
 }
 
 bool ClientProcess::Start(const std::string& geometry, const std::string& extra,

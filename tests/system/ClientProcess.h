@@ -12,7 +12,7 @@ namespace vorlix::test {
 class ClientProcess {
  public:
   ClientProcess() = default;
-  // Quits the client (CMD_QUIT), killing it when it does not end.
+  // Ends the client with SIGTERM; a client that does not end in time fails the test.
   ~ClientProcess();
   ClientProcess(const ClientProcess&) = delete;
   ClientProcess& operator=(const ClientProcess&) = delete;

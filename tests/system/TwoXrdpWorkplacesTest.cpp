@@ -11,6 +11,7 @@
 #include <string>
 
 #include "tests/support/ScreenSamples.h"
+#include "tests/support/SessionDisplay.h"
 #include "tests/support/XrdpServer.h"
 
 namespace vorlix::test {
@@ -64,6 +65,11 @@ class TwoXrdpWorkplaces : public TwoWorkplacesFixture {
         RunEventsUntil([&] { return clients_[n]->Request(CMD_GET_STATE) == kLoggedOn; }, 60s))
         << "the agent's hello; its log:\n"
         << xrdp_[n]->AgentLog();
+    // The agent starts before the session's xterm: keys typed before it shows are lost.
+    const SessionDisplay session(xrdp_[n]->SessionDisplay(), XrdpServer::SessionAuthority());
+    ASSERT_TRUE(session.Ok()) << "the session's display " << xrdp_[n]->SessionDisplay();
+    ASSERT_TRUE(RunEventsUntil([&] { return session.ShowsAWindow(); }, 20s))
+        << "the session's xterm on workplace " << seat;
   }
   void Press(const std::string& seat, const std::string& scanCode) {
     Tool("key kbd" + seat + " " + scanCode);
