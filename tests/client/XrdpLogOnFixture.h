@@ -40,11 +40,13 @@ class XrdpLogOnFixture : public ClientWindowFixture {
     Key(scanCode);
     Key(scanCode + " --up");
   }
-  // The colour at the workplace's top-left corner (the window starts at x = 800).
-  static unsigned long CornerColour() { return ColourAt(802, 2); }
-  // A colour inside xrdp's dialog, which is centred on the workplace's monitor (640 x 480): up and
-  // left of the middle, where our own cursor starts with its tip and would pass for the dialog.
-  static unsigned long CentreColour() { return ColourAt(800 + 320 - 40, 240 - 40); }
+  // The colours at the workplace's corner and inside xrdp's dialog (the window starts at x = 800).
+  static unsigned long CornerColour() {
+    return ColourAt(800 + XrdpServer::kCornerX, XrdpServer::kCornerY);
+  }
+  static unsigned long CentreColour() {
+    return ColourAt(800 + XrdpServer::kDialogX, XrdpServer::kDialogY);
+  }
   static unsigned long ColourAt(int x, int y) {
     const auto samples = ScreenSamples(x, y, 1, 1, 1);
     return samples.empty() ? ~0ul : samples.front();

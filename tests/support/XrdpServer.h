@@ -26,6 +26,13 @@ class XrdpServer {
  public:
   // The colour of the log-on screen around its dialog.
   static constexpr unsigned kLogonBackground = 0x2a5d8f;
+  // Where xrdp's log-on screen shows on a monitor of 640 x 480, from its top left: the background
+  // at the corner, and the dialog, which is centred, up and left of the middle, where a
+  // workplace's own cursor starts with its tip and would pass for the dialog.
+  static constexpr int kCornerX = 2;
+  static constexpr int kCornerY = 2;
+  static constexpr int kDialogX = 320 - 40;
+  static constexpr int kDialogY = 240 - 40;
 
   explicit XrdpServer(const std::filesystem::path& folder, const std::filesystem::path& agent = {})
       : folder_(folder) {

@@ -51,11 +51,12 @@ class TwoXrdpWorkplaces : public TwoWorkplacesFixture {
       const auto sample = ScreenSamples(kLeft[n] + x, y, 1, 1, 1);
       return !sample.empty() && (sample.front() == XrdpServer::kLogonBackground) == background;
     };
-    ASSERT_TRUE(RunEventsUntil([&] { return shows(2, 2, true); }, 30s))
+    ASSERT_TRUE(RunEventsUntil(
+        [&] { return shows(XrdpServer::kCornerX, XrdpServer::kCornerY, true); }, 30s))
         << "xrdp's log-on screen on workplace " << seat;
-    // xrdp paints its background before it makes the dialog that takes the keys. The dialog is
-    // centred; the workplace's cursor starts with its tip at the middle, so look beside it.
-    ASSERT_TRUE(RunEventsUntil([&] { return shows(280, 200, false); }, 30s))
+    // xrdp paints its background before it makes the dialog that takes the keys.
+    ASSERT_TRUE(RunEventsUntil(
+        [&] { return shows(XrdpServer::kDialogX, XrdpServer::kDialogY, false); }, 30s))
         << "xrdp's log-on dialog on workplace " << seat;
     Tool("type kbd" + seat + " " + XrdpServer::User());
     Press(seat, "0x0f");
