@@ -44,7 +44,7 @@ namespace {
 // than for a reply; late replies and what they carry are discarded.
 void LetGo(int socket) {
   if (::shutdown(socket, SHUT_WR) != 0) return;
-  const Deadline deadline(kServiceReplyMs);
+  const Deadline deadline(ServiceReplyMs());
   char discarded[256];
   for (;;) {
     pollfd p{socket, POLLIN, 0};
@@ -136,7 +136,7 @@ uint32_t DeviceFile::Read(void* buffer, uint32_t size, uint32_t& bytesRead) {
 }
 
 // The service went away under the open: a restarted one is asked for the device again, and is
-// told what the old one knew. Nothing to read meanwhile; 1167 once kReopenWindow has passed.
+// told what the old one knew. Nothing to read meanwhile; 1167 once ReopenWindow() has passed.
 uint32_t DeviceFile::Reopen() {
   const auto now = Clock::now();
   if (!impl_->lostSince) impl_->lostSince = now;
@@ -153,7 +153,7 @@ uint32_t DeviceFile::Reopen() {
     }
     impl_->socket = Handle();  // lets the device go for the next try
   }
-  return now - *impl_->lostSince > kReopenWindow ? ERROR_DEVICE_NOT_CONNECTED : 0;
+  return now - *impl_->lostSince > ReopenWindow() ? ERROR_DEVICE_NOT_CONNECTED : 0;
 }
 
 uint32_t DeviceFile::Restore() {

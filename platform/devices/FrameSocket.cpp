@@ -10,6 +10,7 @@
 
 #include "platform/system/Deadline.h"
 #include "platform/system/ErrorNumbers.h"
+#include "platform/system/ShortenedLimit.h"
 #include "platform/system/UnixAddress.h"
 
 namespace vorlix::platform {
@@ -19,9 +20,6 @@ using input_protocol::FrameHeader;
 namespace {
 
 constexpr int kMaxPassedFds = 4;
-// The service is trusted, yet a hung one must not hang its callers forever; this also bounds
-// the connect while its backlog is full and the rest of a frame once its start came.
-constexpr timeval kReplyTimeout{kServiceReplyMs / 1000, (kServiceReplyMs % 1000) * 1000};
 
 void KeepFirstFd(msghdr& message, Handle& passedFd) {
   for (cmsghdr* c = CMSG_FIRSTHDR(&message); c != nullptr; c = CMSG_NXTHDR(&message, c)) {
@@ -67,14 +65,23 @@ uint32_t AwaitReadable(int socket, const Deadline& deadline) {
 
 }  // namespace
 
+int ServiceReplyMs() {
+  static const int ms = ShortenedLimit("VORLIX_TEST_SERVICE_REPLY_MS", kServiceReplyMs);
+  return ms;
+}
+
 uint32_t ConnectToInputService(Handle& out) {
   const std::string path = input_protocol::SocketPath();
   sockaddr_un address;
   if (!MakeUnixAddress(path, address)) return ERROR_FILE_NOT_FOUND;
   Handle socket(::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0));
   if (!socket) return ERROR_TOO_MANY_OPEN_FILES;
-  ::setsockopt(socket.Get(), SOL_SOCKET, SO_RCVTIMEO, &kReplyTimeout, sizeof kReplyTimeout);
-  ::setsockopt(socket.Get(), SOL_SOCKET, SO_SNDTIMEO, &kReplyTimeout, sizeof kReplyTimeout);
+  // The service is trusted, yet a hung one must not hang its callers forever; this also bounds
+  // the connect while its backlog is full and the rest of a frame once its start came.
+  const int ms = ServiceReplyMs();
+  const timeval limit{ms / 1000, (ms % 1000) * 1000};
+  ::setsockopt(socket.Get(), SOL_SOCKET, SO_RCVTIMEO, &limit, sizeof limit);
+  ::setsockopt(socket.Get(), SOL_SOCKET, SO_SNDTIMEO, &limit, sizeof limit);
   if (::connect(socket.Get(), reinterpret_cast<const sockaddr*>(&address), sizeof address) != 0) {
     return errno == EAGAIN ? ERROR_TIMEOUT : ERROR_FILE_NOT_FOUND;
   }
@@ -124,7 +131,7 @@ ssize_t ReceiveWaiting(int socket, void* buffer, size_t size, Handle& passedFd) 
 
 uint32_t AwaitReply(int socket, uint32_t sequence, FrameHeader& header, void* payload,
                     uint32_t capacity, Handle& passedFd) {
-  const Deadline deadline(kServiceReplyMs);
+  const Deadline deadline(ServiceReplyMs());
   unsigned char buffer[input_protocol::kMaxPayload];
   for (;;) {
     if (const uint32_t r = AwaitReadable(socket, deadline); r != 0) return r;

@@ -13,9 +13,11 @@ namespace vorlix::platform {
 
 // How long a caller waits for the service: to be let in, and for each reply.
 inline constexpr int kServiceReplyMs = 5000;
+// kServiceReplyMs, or shorter where a fault test sets VORLIX_TEST_SERVICE_REPLY_MS.
+int ServiceReplyMs();
 
 // Connects to the input service. 0, 2 when no service listens, 1460 when it lets nobody in
-// within kServiceReplyMs.
+// within ServiceReplyMs().
 uint32_t ConnectToInputService(Handle& out);
 
 // Sends one frame, with passFd attached when it is not -1. 0, or 109 when the peer is gone (or,
@@ -33,7 +35,7 @@ uint32_t ReceiveFrame(int socket, input_protocol::FrameHeader& header, void* pay
 // came along replaces the one in passedFd. The byte count, 0 when the peer closed, -1 with errno.
 ssize_t ReceiveWaiting(int socket, void* buffer, size_t size, Handle& passedFd);
 
-// Waits up to kServiceReplyMs for the reply of the given sequence number, passing over the late
+// Waits up to ServiceReplyMs() for the reply of the given sequence number, passing over the late
 // replies of earlier requests. 0 with the reply in `header`, `payload` and `passedFd`; 1460 when
 // none came in time, 109 when the service went away, 13 for a frame that breaks the bounds.
 uint32_t AwaitReply(int socket, uint32_t sequence, input_protocol::FrameHeader& header,

@@ -8,6 +8,7 @@
 #include <thread>
 
 #include "platform/system/Event.h"
+#include "platform/system/ShortenedLimit.h"
 
 namespace vorlix::platform {
 
@@ -16,6 +17,13 @@ namespace {
 constexpr auto kRewakeGap = std::chrono::milliseconds(100);
 
 }  // namespace
+
+std::chrono::milliseconds ReopenWindow() {
+  static const std::chrono::milliseconds window(
+      ShortenedLimit("VORLIX_TEST_REOPEN_WINDOW_MS",
+                     static_cast<int>(std::chrono::milliseconds(kReopenWindow).count())));
+  return window;
+}
 
 ServiceWatch& ServiceWatch::Instance() {
   // Never destroyed: its thread may still run while the process exits.
@@ -93,7 +101,7 @@ void ServiceWatch::Run() {
     }
     // The last wake after the window tells the reader it is over; then the entry rests.
     std::erase_if(watched_,
-                  [now](const Watched& w) { return w.lost && now - w.lostAt > kReopenWindow; });
+                  [now](const Watched& w) { return w.lost && now - w.lostAt > ReopenWindow(); });
   }
 }
 

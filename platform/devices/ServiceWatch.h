@@ -11,10 +11,12 @@ namespace vorlix::platform {
 
 // How long an open whose input service went away keeps trying to open its device again.
 inline constexpr auto kReopenWindow = std::chrono::seconds(10);
+// kReopenWindow, or shorter where a fault test sets VORLIX_TEST_REOPEN_WINDOW_MS.
+std::chrono::milliseconds ReopenWindow();
 
 // Wakes the readers of opens whose input service went away: the service sets an open's event
 // only while it runs, so a reader waiting on it would never learn. When a watched connection
-// hangs up, its event is set at once and then every 100 ms for kReopenWindow, each time a
+// hangs up, its event is set at once and then every 100 ms for ReopenWindow(), each time a
 // chance for the reader to open the device again, and once more after that. One thread per
 // process, started by the first Add; any thread may call.
 class ServiceWatch {

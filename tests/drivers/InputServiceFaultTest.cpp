@@ -9,6 +9,7 @@
 #include <chrono>
 #include <cstring>
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <thread>
 #include <vector>
@@ -23,6 +24,7 @@
 #include "platform/system/Process.h"
 #include "tests/support/ChildExit.h"
 #include "tests/support/InputServiceFixture.h"
+#include "tests/support/ScopedEnvironmentVariable.h"
 
 namespace vorlix::platform {
 namespace {
@@ -45,6 +47,25 @@ void SendBytes(const Handle& socket, const std::string& bytes) {
 }
 
 using InputServiceFaultTest = test::InputServiceFixture;
+
+// Faults that the programs find out only when a limit of theirs runs out: the limits are
+// shortened for these tests. A process keeps the limits it first read, so in a run of the whole
+// program after other suites these tests may wait the full ones.
+class InputServiceLimitsTest : public InputServiceFaultTest {
+ protected:
+  static void SetUpTestSuite() {
+    reply_.emplace("VORLIX_TEST_SERVICE_REPLY_MS", "1000");
+    reopen_.emplace("VORLIX_TEST_REOPEN_WINDOW_MS", "2000");
+  }
+  static void TearDownTestSuite() {
+    reply_.reset();
+    reopen_.reset();
+  }
+
+  static std::optional<test::ScopedEnvironmentVariable> reply_, reopen_;
+};
+std::optional<test::ScopedEnvironmentVariable> InputServiceLimitsTest::reply_,
+    InputServiceLimitsTest::reopen_;
 
 // Peers that stop in the middle of a frame are waited for by nobody: everyone else is served
 // meanwhile, and each of them is answered once its frame is whole.
@@ -133,7 +154,7 @@ TEST_F(UserLimitTest, IdleConnectionsOfOneUserDoNotLockOthersOut) {
 
 // A service that does not answer in time gives the caller 1460, and its answer, when it comes
 // at last, is not taken for the answer to the next request.
-TEST_F(InputServiceFaultTest, AStalledServiceTimesOutAndItsLateAnswerIsPassedOver) {
+TEST_F(InputServiceLimitsTest, AStalledServiceTimesOutAndItsLateAnswerIsPassedOver) {
   Tool("plug keyboard k1");
   Tool("plug keyboard k2");
   DeviceFile file;
@@ -250,7 +271,7 @@ TEST_F(InputServiceFaultTest, GarbageInAReadersRingIndicesHarmsNobodyElse) {
 // The service ends under an open and none comes back: the reader is woken, reads nothing while
 // the open tries to reach a new service, and is told of the loss (1167) once the reopen window
 // has passed, not before.
-TEST_F(InputServiceFaultTest, AServiceGoneForGoodIsALossAfterTheReopenWindow) {
+TEST_F(InputServiceLimitsTest, AServiceGoneForGoodIsALossAfterTheReopenWindow) {
   using Clock = std::chrono::steady_clock;
   Tool("plug keyboard k1");
   // The open borrows the event, so the event outlives it.
@@ -269,13 +290,13 @@ TEST_F(InputServiceFaultTest, AServiceGoneForGoodIsALossAfterTheReopenWindow) {
   char record[12];
   uint32_t bytes = 0;
   uint32_t result = 0;
-  while (result == 0 && Clock::now() - firstRead < kReopenWindow + std::chrono::seconds(5)) {
+  while (result == 0 && Clock::now() - firstRead < ReopenWindow() + std::chrono::seconds(5)) {
     result = file.Read(record, sizeof record, bytes);
     EXPECT_EQ(bytes, 0u);
     std::this_thread::sleep_for(std::chrono::milliseconds(100));
   }
   EXPECT_EQ(result, ERROR_DEVICE_NOT_CONNECTED);
-  EXPECT_GT(Clock::now() - firstRead, kReopenWindow) << "given up before the window ended";
+  EXPECT_GT(Clock::now() - firstRead, ReopenWindow()) << "given up before the window ended";
   EXPECT_EQ(file.Read(record, sizeof record, bytes), ERROR_DEVICE_NOT_CONNECTED);
 }
 
