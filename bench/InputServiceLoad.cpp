@@ -24,6 +24,7 @@
 #include "inputdev/TZephMou.h"
 #include "platform/devices/FrameSocket.h"
 #include "platform/system/Event.h"
+#include "tests/support/ProcessStat.h"
 
 namespace {
 
@@ -36,22 +37,6 @@ constexpr int kBatchesPerSecond = 100;  // records go out 10 at a time, every 10
 constexpr int kMaxSeconds = 3600;
 
 std::string MouseName(int i) { return "load" + std::to_string(i); }
-
-// utime + stime of a process, in clock ticks.
-long CpuTicks(pid_t pid) {
-  std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
-  std::string text((std::istreambuf_iterator<char>(stat)), std::istreambuf_iterator<char>());
-  const size_t close = text.rfind(')');
-  if (close == std::string::npos) return -1;
-  std::istringstream fields(text.substr(close + 2));
-  std::string field;
-  long utime = 0;
-  long stime = 0;
-  // Fields 3..13 come before utime (14) and stime (15).
-  for (int i = 3; i <= 13; ++i) fields >> field;
-  fields >> utime >> stime;
-  return utime + stime;
-}
 
 uint32_t Request(vorlix::platform::Handle& socket, uint32_t& sequence, uint32_t op,
                  const std::string& payload) {
@@ -165,11 +150,11 @@ int Run(int seconds) {
     std::fprintf(stderr, "input_service_load: only %d of %d mice opened\n", opened.load(), kMice);
     result = 1;
   } else {
-    const long ticksBefore = CpuTicks(pid);
+    const long ticksBefore = vorlix::test::ReadProcessStat(pid).CpuTicks();
     const auto start = Clock::now();
     const long sent = Feed(start + std::chrono::seconds(seconds));
     const double elapsed = std::chrono::duration<double>(Clock::now() - start).count();
-    const long ticks = CpuTicks(pid) - ticksBefore;
+    const long ticks = vorlix::test::ReadProcessStat(pid).CpuTicks() - ticksBefore;
     // The readers get a moment for what is still on its way.
     std::this_thread::sleep_for(std::chrono::milliseconds(500));
     stop = true;

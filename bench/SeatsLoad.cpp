@@ -29,6 +29,7 @@
 #include "platform/devices/InputRecords.h"
 #include "platform/registry/RegistryKey.h"
 #include "platform/system/Process.h"
+#include "tests/support/ProcessStat.h"
 #include "tests/support/ServerStartup.h"
 #include "tests/support/TempRoot.h"
 #include "tests/support/TestServer.h"
@@ -53,34 +54,6 @@ constexpr int kMouseHz = 60;
 constexpr auto kSettle = 3s;
 
 // ---- processes ----
-
-// The command's name (as the kernel cuts it, 15 bytes) and the fields after it, from field 3
-// (state) on; nothing once the process is gone.
-struct Stat {
-  std::string name;
-  std::vector<std::string> fields;
-};
-
-Stat ReadStat(pid_t pid) {
-  std::ifstream in("/proc/" + std::to_string(pid) + "/stat");
-  const std::string text{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-  const size_t open = text.find('(');
-  const size_t close = text.rfind(')');
-  Stat stat;
-  if (open == std::string::npos || close == std::string::npos || close < open) return stat;
-  stat.name = text.substr(open + 1, close - open - 1);
-  std::istringstream rest(text.substr(close + 2));
-  for (std::string field; rest >> field;) stat.fields.push_back(field);
-  return stat;
-}
-
-std::vector<std::string> StatFields(pid_t pid) { return ReadStat(pid).fields; }
-
-// utime + stime in clock ticks; 0 once the process is gone.
-long CpuTicks(pid_t pid) {
-  const auto fields = StatFields(pid);
-  return fields.size() > 12 ? std::stol(fields[11]) + std::stol(fields[12]) : 0;
-}
 
 // What the clients of the server on `port` have taken so far: the bytes their connections
 // acknowledged, as the kernel counts them.
@@ -117,7 +90,7 @@ std::vector<pid_t> ChildrenNamed(pid_t parent, const std::string& name) {
     const std::string id = entry.path().filename();
     if (id.find_first_not_of("0123456789") != std::string::npos) continue;
     const auto pid = static_cast<pid_t>(std::stol(id));
-    const Stat stat = ReadStat(pid);
+    const auto stat = ReadProcessStat(pid);
     if (stat.fields.size() > 1 && stat.fields[0] != "Z" &&
         stat.fields[1] == std::to_string(parent) && stat.name == name.substr(0, 15)) {
       found.push_back(pid);
@@ -128,7 +101,7 @@ std::vector<pid_t> ChildrenNamed(pid_t parent, const std::string& name) {
 
 bool AllGone(const std::vector<pid_t>& pids) {
   for (const pid_t pid : pids) {
-    const auto fields = StatFields(pid);
+    const auto fields = ReadProcessStat(pid).fields;
     if (!fields.empty() && fields[0] != "Z") return false;
   }
   return true;
@@ -156,7 +129,7 @@ double Measure(std::vector<KindUsage>& kinds, int seconds, int port) {
   std::vector<std::vector<long>> ticksBefore;
   for (const KindUsage& k : kinds) {
     ticksBefore.emplace_back();
-    for (const pid_t pid : k.pids) ticksBefore.back().push_back(CpuTicks(pid));
+    for (const pid_t pid : k.pids) ticksBefore.back().push_back(ReadProcessStat(pid).CpuTicks());
   }
   const long ackedBefore = AckedBytes(port);
   const auto start = Clock::now();
@@ -167,7 +140,7 @@ double Measure(std::vector<KindUsage>& kinds, int seconds, int port) {
     long ticks = 0;
     long pss = 0;
     for (size_t p = 0; p < kinds[i].pids.size(); ++p) {
-      ticks += CpuTicks(kinds[i].pids[p]) - ticksBefore[i][p];
+      ticks += ReadProcessStat(kinds[i].pids[p]).CpuTicks() - ticksBefore[i][p];
       pss += PssKb(kinds[i].pids[p]);
     }
     kinds[i].cpu = 100.0 * static_cast<double>(ticks) * tick / elapsed;

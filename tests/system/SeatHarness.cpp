@@ -12,25 +12,10 @@
 #include <functional>
 #include <sstream>
 
+#include "tests/support/ProcessStat.h"
 #include "tests/support/RunTool.h"
 
 namespace vorlix::test {
-
-namespace {
-
-std::string StatField(int pid, int field) {
-  std::ifstream in("/proc/" + std::to_string(pid) + "/stat");
-  std::string stat((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-  const auto close = stat.rfind(')');
-  if (close == std::string::npos) return {};
-  std::istringstream rest(stat.substr(close + 2));
-  std::string value;
-  for (int i = 3; i <= field && rest >> value; ++i) {
-  }
-  return value;
-}
-
-}  // namespace
 
 SeatHarness::SeatHarness() {
   ::setenv("VORLIX_DIALOG_LOG", (root_.Path() / "dialogs.log").c_str(), 1);
@@ -91,7 +76,7 @@ std::vector<int> ChildrenOf(int parent) {
   DIR* proc = ::opendir("/proc");
   while (const dirent* e = ::readdir(proc)) {
     const int pid = std::atoi(e->d_name);
-    if (pid > 0 && StatField(pid, 4) == std::to_string(parent) && IsAlive(pid)) {
+    if (pid > 0 && ReadProcessStat(pid).Field(4) == std::to_string(parent) && IsAlive(pid)) {
       children.push_back(pid);
     }
   }
@@ -100,7 +85,7 @@ std::vector<int> ChildrenOf(int parent) {
 }
 
 bool IsAlive(int pid) {
-  const std::string state = StatField(pid, 3);
+  const std::string state = ReadProcessStat(pid).Field(3);
   return !state.empty() && state != "Z";
 }
 
