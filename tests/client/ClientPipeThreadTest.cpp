@@ -139,7 +139,7 @@ TEST_F(ClientPipeThreadRun, RequestInTwoPiecesIsServedOnce) {
   const PipeMsg request{CMD_MOUSE_SYMBOLS, 0x00414243};
   const char* bytes = reinterpret_cast<const char*>(&request);
   ASSERT_EQ(::write(commandWrite_.Get(), bytes, 3), 3);
-  std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  ASSERT_TRUE(WaitUntilRead()) << "the thread has taken the first piece alone";
   ASSERT_EQ(::write(commandWrite_.Get(), bytes + 3, 5), 5);
   const PipeMsg reply = Reply();
   EXPECT_EQ(reply.Command, CMD_MOUSE_SYMBOLS);

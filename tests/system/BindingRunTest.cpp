@@ -12,7 +12,6 @@
 #include <memory>
 #include <optional>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "manager/BindingSymbols.h"
@@ -27,8 +26,6 @@
 
 namespace vorlix::test {
 namespace {
-
-using namespace std::chrono_literals;
 
 std::string PathOf(const std::string& kind, const std::string& name) {
   return FindListed(kind, name).path;
@@ -112,10 +109,9 @@ TEST_F(BindingRun, BindsAtTheWorkplacesStoresItAndARestartRestoresIt) {
   ASSERT_TRUE(RunEventsUntil([] { return SelectionScreens() == 2; }))
       << "nothing stored: every workplace shows its selection screen";
 
+  // The PS/2 keyboard takes no part: had its keys counted, they would have bound workplace 1
+  // a run's tick (100 ms) before k1's, and workplace 1 would hold kps2 and m1 at the end.
   Bind("kps2", "0", "m1");
-  std::this_thread::sleep_for(1s);
-  EXPECT_EQ(SelectionScreens(), 2u) << "the PS/2 keyboard takes no part";
-
   Bind("k1", "0", "m2");
   ASSERT_TRUE(RunEventsUntil([] { return SelectionScreens() == 1; })) << "workplace 1 is done";
   Bind("k2", "1", "m1");
@@ -132,13 +128,20 @@ TEST_F(BindingRun, BindsAtTheWorkplacesStoresItAndARestartRestoresIt) {
 
   // Closing while workplace 1 is connected asks first; the log answers Yes.
   StopManager();
-  const size_t asked = seat_.DialogLines().size();
+  const auto dialogs = seat_.DialogLines();
+  ASSERT_FALSE(dialogs.empty()) << "closing asked nothing";
+  EXPECT_EQ(dialogs.back(),
+            "Confirmation\tYes,No\tSome client windows are connected to terminal server.\\n"
+            "Closing application will disconnect them.\\nDo you really want to exit?");
   StartManager();
   ASSERT_TRUE(RunEventsUntil([] { return MappedWindows("TermWindow").size() == 2; }));
-  std::this_thread::sleep_for(2s);
+  // The first tick sends the window to the tray only when the stored bindings were restored
+  // instead of a run.
+  ASSERT_TRUE(RunEventsUntil([] { return !MappedWindows("Quillory").empty(); }));
+  ASSERT_TRUE(RunEventsUntil([] { return MappedWindows("Quillory").empty(); }));
   EXPECT_EQ(SelectionScreens(), 0u) << "stored bindings: no run";
   EXPECT_EQ(Stored("DUMMY1"), PathOf("keyboard", "k1") + " " + PathOf("mouse", "m2"));
-  EXPECT_EQ(seat_.DialogLines().size(), asked) << ::testing::PrintToString(seat_.DialogLines());
+  EXPECT_EQ(seat_.DialogLines(), dialogs);
 }
 
 TEST_F(BindingRun, AStoreThatFailsStillGivesEveryWorkplaceItsDevicesAndSaysWhatWasNotStored) {

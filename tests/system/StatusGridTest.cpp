@@ -10,11 +10,11 @@
 #include <signal.h>
 
 #include <algorithm>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <sstream>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "tests/hooks/XTestDriver.h"
@@ -100,11 +100,26 @@ class StatusGrid : public InputServiceFixture {
   static std::vector<unsigned long> Icon() {
     return ScreenSamples(kIconX - 8, kIconY - 8, 16, 16, 1);
   }
-  // Whether the icon changes within a little more than one animation step.
-  static bool IconMoves() {
+  // Drawn in the tray: a blank strip would pass for an icon that never moves.
+  static bool IconDrawn() {
+    const auto icon = Icon();
+    return std::adjacent_find(icon.begin(), icon.end(), std::not_equal_to<>()) != icon.end();
+  }
+  // Two frames after this one: a single repaint is not an animation.
+  static bool IconAnimates() {
+    auto shown = Icon();
+    const auto nextFrame = [&] {
+      const auto now = Icon();
+      if (now == shown) return false;
+      shown = now;
+      return true;
+    };
+    return RunEventsUntil(nextFrame) && RunEventsUntil(nextFrame);
+  }
+  // Watched without a break for one and a half animation steps, the icon stays as it is.
+  static bool IconStill() {
     const auto before = Icon();
-    std::this_thread::sleep_for(1300ms);
-    return Icon() != before;
+    return !RunEventsUntil([&] { return Icon() != before; }, 1500ms);
   }
   // Starts the manager and waits for its first tick, which sends the window to the tray.
   void StartInTheTray() {
@@ -135,14 +150,16 @@ TEST_F(StatusGrid, ShowsEveryWorkplacesStateAndAnimatesTheIconWhileOneIsBusy) {
       << ::testing::PrintToString(States());
   EXPECT_TRUE(RunEventsUntil([] { return !WindowShown(); }))
       << "the first tick sends it to the tray";
-  EXPECT_FALSE(IconMoves()) << "nobody is busy";
+  // That tick also told the icon whether to animate.
+  ASSERT_TRUE(RunEventsUntil(IconDrawn));
+  EXPECT_TRUE(IconStill()) << "nobody is busy";
 
   CtrlAltDel("k1");
   CtrlAltDel("k2");
   const std::vector<std::string> two = {"LOGGEDON", "LOGGEDON", "DISCONNECTED"};
   ASSERT_TRUE(RunEventsUntil([&] { return States() == two; }))
       << ::testing::PrintToString(States());
-  EXPECT_TRUE(IconMoves()) << "busy workplaces animate the icon";
+  EXPECT_TRUE(IconAnimates()) << "busy workplaces animate the icon";
 
   const auto clients = ChildrenOf(manager_.Pid());
   ASSERT_FALSE(clients.empty());

@@ -30,7 +30,11 @@ TEST(IdleInputTest, TheServersIdleTimeStartsAgainAndThePointerStays) {
   const test::XServer server("800x600+0+0*");
   ASSERT_TRUE(server.Ok()) << server.Error();
   server.Use();
-  std::this_thread::sleep_for(std::chrono::milliseconds(1500));
+  // Idle long enough that its start again shows.
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+  while (IdleMs() < 1000 && std::chrono::steady_clock::now() < deadline) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  }
   ASSERT_GE(IdleMs(), 1000u);
   Display* display = XOpenDisplay(nullptr);
   ASSERT_NE(display, nullptr);
