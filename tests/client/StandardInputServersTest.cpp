@@ -44,7 +44,7 @@ TEST_F(StandardInputServersTest, FreeRdpsShadowServerGetsTheWordsAndTheClicks) {
   ASSERT_TRUE(shadow.Ok()) << shadow.Error();
   test::PointerWatch watch(shadow.Display());
   ASSERT_TRUE(watch.Ok());
-  Connect(shadow.Address());
+  ASSERT_NO_FATAL_FAILURE(Connect(shadow.Address()));
   ASSERT_TRUE(test::RunEventsUntil([] { return Cursor().has_value(); }));
   Tool("type kbd quillory");
   Press("0x1c");
@@ -81,9 +81,10 @@ TEST_F(StandardInputServersTest, XrdpsLogOnScreenTakesTheUserAndPasswordTyped) {
   ASSERT_NO_FATAL_FAILURE(ConnectToLogOnScreen(xrdp));
   TypeUserAndPassword();
   EXPECT_TRUE(test::RunEventsUntil(
-      [] { return CornerColour() != test::XrdpServer::kLogonBackground; }, 60s))
-      << "the session's desktop replaces the log-on screen";
-  EXPECT_GE(State(), CONNECTED);
+      [] { return CornerColour() == test::XrdpServer::kSessionBackground; }, 60s))
+      << "the session's xterm replaces the log-on screen, colour " << std::hex << CornerColour();
+  // xrdp reports no log-on and no agent speaks from its session: the state stays.
+  EXPECT_EQ(State(), CONNECTED);
 }
 
 }  // namespace

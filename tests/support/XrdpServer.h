@@ -26,6 +26,8 @@ class XrdpServer {
  public:
   // The colour of the log-on screen around its dialog.
   static constexpr unsigned kLogonBackground = 0x2a5d8f;
+  // The colour of a session's screen once its xterm shows: xterm's own white background.
+  static constexpr unsigned kSessionBackground = 0xffffff;
   // Where xrdp's log-on screen shows on a monitor of 640 x 480, from its top left: the background
   // at the corner, and the dialog, which is centred, up and left of the middle, where a
   // workplace's own cursor starts with its tip and would pass for the dialog.

@@ -36,8 +36,9 @@ class ClientSession : public InputServiceFixture {
     Tool("plug keyboard kbd");
     Tool("plug mouse mou");
   }
-  // The settings name the server, and the heartbeat's interval.
-  void StartClient(const TestServer& server, int32_t lostTimeout = 60000) {
+  // The settings name the server, and the heartbeat's interval; the client reads them at every
+  // connect.
+  static void WriteSettings(const TestServer& server, int32_t lostTimeout) {
     platform::RegistryKey key;
     ASSERT_EQ(platform::RegistryKey::Open("Software\\Brackenholt\\Vorlix",
                                           platform::KeyAccess::Full, true, key),
@@ -45,6 +46,9 @@ class ClientSession : public InputServiceFixture {
     const std::u16string address = server.Address();
     key.WriteString("TsHostName", std::string(address.begin(), address.end()));
     key.WriteInteger("LostConnectionTimeOut", lostTimeout);
+  }
+  void StartClient(const TestServer& server, int32_t lostTimeout = 60000) {
+    ASSERT_NO_FATAL_FAILURE(WriteSettings(server, lostTimeout));
     std::string error;
     ASSERT_TRUE(client_.emplace().Start("1 0 800 480 640", "0 0", error)) << error;
   }
@@ -113,7 +117,13 @@ TEST_F(ClientSession, ASessionWhoseServerDiesOrFallsSilentEndsAndTheWorkplaceCan
     EXPECT_TRUE(RunEventsUntil([&] { return Request(CMD_GET_STATE) == c.state; }))
         << "signal " << c.signal << ", state " << Request(CMD_GET_STATE);
     ::kill(servers.front(), SIGKILL);
+    // The same workplace logs on to the server that took the dead one's place.
+    TestServer next(root_.Path());
+    ASSERT_TRUE(next.Ok());
+    ASSERT_NO_FATAL_FAILURE(WriteSettings(next, 2000));
     EXPECT_EQ(Request(CMD_CONNECT), 0u) << "signal " << c.signal;
+    EXPECT_TRUE(RunEventsUntil([&] { return Request(CMD_GET_STATE) == 6; }))
+        << "signal " << c.signal << ", state " << Request(CMD_GET_STATE);
   }
 }
 
