@@ -55,10 +55,12 @@ class FarmTest : public test::ClientWindowFixture {
     })) << State();
     return seen;
   }
-  // The lines a server wrote on standard output until none came for a while.
+  // The lines a server has written on standard output so far. Called once the workplace has
+  // logged on or the attempt has ended: a server writes its lines about a connection before it
+  // answers, so they are there already.
   static std::vector<std::string> Lines(TestServer& server) {
     std::vector<std::string> lines;
-    while (const auto line = server.ReadLine(2s)) lines.push_back(*line);
+    while (const auto line = server.ReadLine(200ms)) lines.push_back(*line);
     return lines;
   }
   static bool Has(const std::vector<std::string>& lines, const std::string& text) {
