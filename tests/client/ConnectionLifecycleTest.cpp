@@ -45,7 +45,7 @@ TEST_F(ConnectionLifecycleTest, CtrlAltDelOnTheBoundKeyboardConnectsThroughTheSt
       states.push_back(State());
     };
   }
-  ConnectAndLogOn();
+  ASSERT_NO_FATAL_FAILURE(ConnectAndLogOn());
   EXPECT_EQ(states, (std::vector<int>{START_CONNECT, CONNECTING, CONNECTING, CONNECTED, CONNECTED,
                                       LOGGEDON}));
   EXPECT_FALSE(msgForm_.isVisible());
@@ -99,7 +99,7 @@ TEST_F(ConnectionLifecycleTest, ABudgetOfZeroEndsTheAttemptOnTheFirstTick) {
 
 TEST_F(ConnectionLifecycleTest, HeartbeatOfZeroNeverFiresASilentAgentOtherwiseEnds) {
   Start("--silent", 60000, 0);
-  ConnectAndLogOn();
+  ASSERT_NO_FATAL_FAILURE(ConnectAndLogOn());
   RunFor(1500ms);
   EXPECT_EQ(State(), LOGGEDON);
   window_->RequestDisconnect();
@@ -233,7 +233,7 @@ void SendMouseAt(TTermWindow& window, int32_t x, int32_t y) {
 
 TEST_F(ConnectionLifecycleTest, TheAgentsCursorIsDrawnOverTheSessionWhereItSaysAndFollowsIt) {
   Start("--cursor 100,80");
-  ConnectAndLogOn();
+  ASSERT_NO_FATAL_FAILURE(ConnectAndLogOn());
   // The window covers the second monitor, which starts at x = 800.
   EXPECT_TRUE(test::RunEventsUntil([] { return ShowsArrowAt(900, 80); }));
   SendMouseAt(*window_, 300, 200);
@@ -243,7 +243,7 @@ TEST_F(ConnectionLifecycleTest, TheAgentsCursorIsDrawnOverTheSessionWhereItSaysA
 
 TEST_F(ConnectionLifecycleTest, KeysAndTheMouseReachTheAgentAndTheCursorFollowsTheMouse) {
   Start("--cursor 100,80");
-  ConnectAndLogOn();
+  ASSERT_NO_FATAL_FAILURE(ConnectAndLogOn());
   ASSERT_TRUE(test::RunEventsUntil([] { return ShowsArrowAt(900, 80); }));
   Tool("type kbd hi");
   // Below the acceleration threshold the agent's settings give: one pixel per unit.
@@ -271,7 +271,7 @@ TEST_F(ConnectionLifecycleTest, KeysAndTheMouseReachTheAgentAndTheCursorFollowsT
 
 TEST_F(ConnectionLifecycleTest, AMousePluggedOutAndInAgainIsReadAgain) {
   Start("--cursor 100,80");
-  ConnectAndLogOn();
+  ASSERT_NO_FATAL_FAILURE(ConnectAndLogOn());
   ASSERT_TRUE(test::RunEventsUntil([] { return ShowsArrowAt(900, 80); }));
   Tool("unplug mou");
   Tool("plug mouse mou");
@@ -289,7 +289,7 @@ TEST_F(ConnectionLifecycleTest, AMousePluggedOutAndInAgainIsReadAgain) {
 
 TEST_F(ConnectionLifecycleTest, AHiddenCursorLeavesNoArrow) {
   Start("--cursor 100,80,hidden");
-  ConnectAndLogOn();
+  ASSERT_NO_FATAL_FAILURE(ConnectAndLogOn());
   ASSERT_TRUE(test::RunEventsUntil([] { return CursorDrawing::Instance()->Attached(); }));
   RunFor(500ms);
   EXPECT_FALSE(ShowsArrowAt(900, 80));

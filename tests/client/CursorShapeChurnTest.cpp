@@ -32,7 +32,7 @@ TEST_F(CursorShapeChurnTest, ConnectionsEndingAmidShapesAndMovesLeaveTheCursorDr
   const auto until = Clock::now() + 40s;
   int sessions = 0;
   while (Clock::now() < until) {
-    ConnectAndLogOn();
+    ASSERT_NO_FATAL_FAILURE(ConnectAndLogOn());
     ++sessions;
     test::RunEventsUntil([this] {
       Tool("move mou 2 1");
@@ -41,7 +41,7 @@ TEST_F(CursorShapeChurnTest, ConnectionsEndingAmidShapesAndMovesLeaveTheCursorDr
     ASSERT_TRUE(test::RunEventsUntil([this] { return State() == DISCONNECTED; })) << State();
   }
   EXPECT_GT(sessions, 5);
-  ConnectAndLogOn();
+  ASSERT_NO_FATAL_FAILURE(ConnectAndLogOn());
   EXPECT_TRUE(test::RunEventsUntil(CursorShown)) << "the cursor has a shape and shows";
 }
 

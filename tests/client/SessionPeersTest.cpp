@@ -35,7 +35,7 @@ TEST_F(SessionPeersTest, TheAgentsMessagesCountHoweverTheyArrive) {
   for (const char* delivery : {"--malformed short", "--malformed long", "--split 3", "--split 1"}) {
     SCOPED_TRACE(delivery);
     Start(std::string(delivery) + " --session 7 --cursor 100,80");
-    ConnectAndLogOn();
+    ASSERT_NO_FATAL_FAILURE(ConnectAndLogOn());
     EXPECT_TRUE(test::RunEventsUntil([this] { return window_->SessionId() == 7; }));
     EXPECT_TRUE(test::RunEventsUntil([] { return ShowsArrowAt(900, 80); }));
     window_->RequestDisconnect();
@@ -47,7 +47,7 @@ TEST_F(SessionPeersTest, TheAgentsMessagesCountHoweverTheyArrive) {
 // attached, so the agent's cursor is not drawn.
 TEST_F(SessionPeersTest, WithoutAHelloTheAgentsCursorIsNotDrawn) {
   Start("--no-hello --cursor 100,80");
-  ConnectAndLogOn();
+  ASSERT_NO_FATAL_FAILURE(ConnectAndLogOn());
   RunFor(1000ms);
   EXPECT_EQ(State(), LOGGEDON);
   EXPECT_FALSE(CursorDrawing::Instance()->Attached());
@@ -60,7 +60,7 @@ TEST_F(SessionPeersTest, ATalkingAgentOutlivesAShortHeartbeat) {
   for (const char* talk : {"--keepalive 100", "--query 100"}) {
     SCOPED_TRACE(talk);
     Start(talk, 60000, 400);
-    ConnectAndLogOn();
+    ASSERT_NO_FATAL_FAILURE(ConnectAndLogOn());
     RunFor(2000ms);
     EXPECT_EQ(State(), LOGGEDON);
     window_->RequestDisconnect();
@@ -87,7 +87,7 @@ TEST_F(SessionPeersTest, AServerThatEndsTheSessionShowsItsReason) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.options);
     Start(c.options);
-    ConnectAndLogOn();
+    ASSERT_NO_FATAL_FAILURE(ConnectAndLogOn());
     ExpectEnd(DISCONNECTED);
     EXPECT_EQ(msgForm_.Lines(), c.lines);
     EXPECT_EQ(ShowsError(), c.error);
@@ -141,7 +141,7 @@ TEST_F(SessionPeersTest, AKeyboardHeldElsewhereCannotBeWatched) {
   holder.Close();
   EXPECT_EQ(window_->RunCommand(CMD_PROMPT_LOGIN, 0), 0u);
   EXPECT_TRUE(window_->WatchRunning());
-  ConnectAndLogOn();
+  ASSERT_NO_FATAL_FAILURE(ConnectAndLogOn());
 }
 
 }  // namespace

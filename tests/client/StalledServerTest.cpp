@@ -52,7 +52,7 @@ class StalledServerTest : public test::ClientWindowFixture {};
 TEST_F(StalledServerTest, AServerThatStopsReadingHoldsUpNeitherTheWindowNorThePicture) {
   // The agent asks often, so that the window's own answers meet the full connection too.
   Start("--cursor 100,80 --query 300 --stall-reads 10");
-  ConnectAndLogOn();
+  ASSERT_NO_FATAL_FAILURE(ConnectAndLogOn());
   ASSERT_TRUE(test::RunEventsUntil([] { return test::ShowsArrowAt(900, 80); }));
   // A send buffer this small fills within the stall's first moments; the kernel would
   // otherwise let it grow to megabytes.

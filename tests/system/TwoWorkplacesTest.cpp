@@ -24,7 +24,7 @@ class TwoWorkplaces : public TwoWorkplacesFixture {
   void Connect(int n) {
     servers_[n].emplace(root_.Path() / ("server" + std::to_string(n)), "--cursor 100,80");
     ASSERT_TRUE(servers_[n]->Ok());
-    StartAndConnect(n, servers_[n]->Address());
+    ASSERT_NO_FATAL_FAILURE(StartAndConnect(n, servers_[n]->Address()));
     ASSERT_TRUE(RunEventsUntil([&] { return clients_[n]->Request(CMD_GET_STATE) == kLoggedOn; }));
     ASSERT_TRUE(RunEventsUntil([&] { return ShowsArrowAt(kLeft[n] + 100, 80); }))
         << "the agent's cursor";
@@ -35,8 +35,8 @@ class TwoWorkplaces : public TwoWorkplacesFixture {
 };
 
 TEST_F(TwoWorkplaces, EachWorkplacesDevicesReachItsOwnSessionOnly) {
-  Connect(0);
-  Connect(1);
+  ASSERT_NO_FATAL_FAILURE(Connect(0));
+  ASSERT_NO_FATAL_FAILURE(Connect(1));
   Tool("type kbd1 hello");
   EXPECT_TRUE(RunEventsUntil([&] {
     return KeyStrokes(Input(0)) == "23 23^ 12 12^ 26 26^ 26 26^ 18 18^";

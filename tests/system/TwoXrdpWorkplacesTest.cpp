@@ -46,7 +46,7 @@ class TwoXrdpWorkplaces : public TwoWorkplacesFixture {
     const std::string seat = std::to_string(n + 1);
     xrdp_[n].emplace(root_.Path() / ("xrdp" + seat), VORLIX_AGENT);
     ASSERT_TRUE(xrdp_[n]->Ok()) << xrdp_[n]->Error();
-    StartAndConnect(n, xrdp_[n]->Address());
+    ASSERT_NO_FATAL_FAILURE(StartAndConnect(n, xrdp_[n]->Address()));
     const auto shows = [&](int x, int y, bool background) {
       const auto sample = ScreenSamples(kLeft[n] + x, y, 1, 1, 1);
       return !sample.empty() && (sample.front() == XrdpServer::kLogonBackground) == background;

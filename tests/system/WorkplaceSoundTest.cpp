@@ -47,7 +47,7 @@ class WorkplaceSound : public TwoWorkplacesFixture {
     servers_[n].emplace(root_.Path() / ("server" + std::to_string(n)),
                         "--tone " + std::to_string(kTones[n]));
     ASSERT_TRUE(servers_[n]->Ok());
-    StartAndConnect(n, servers_[n]->Address());
+    ASSERT_NO_FATAL_FAILURE(StartAndConnect(n, servers_[n]->Address()));
     ASSERT_TRUE(RunEventsUntil([&] { return clients_[n]->Request(CMD_GET_STATE) == kLoggedOn; }));
   }
 
@@ -67,8 +67,8 @@ class WorkplaceSound : public TwoWorkplacesFixture {
 TEST_F(WorkplaceSound, EachSessionPlaysOnItsOwnSinkOnly) {
   StoreAudio(0, "desk1");
   StoreAudio(1, "desk2");
-  Connect(0);
-  Connect(1);
+  ASSERT_NO_FATAL_FAILURE(Connect(0));
+  ASSERT_NO_FATAL_FAILURE(Connect(1));
   ASSERT_TRUE(TonePlays(0));
   ASSERT_TRUE(TonePlays(1));
   EXPECT_EQ(clients_[0]->Request(CMD_GET_AUDIO), kAudioPlaying);
@@ -97,8 +97,8 @@ class WorkplaceMute : public WorkplaceSound, public testing::WithParamInterface<
 TEST_P(WorkplaceMute, LeavesEverySinkSilentAndTheConnectionUp) {
   StoreAudio(0, "desk1");
   StoreAudio(1, GetParam().value);
-  Connect(0);
-  Connect(1);
+  ASSERT_NO_FATAL_FAILURE(Connect(0));
+  ASSERT_NO_FATAL_FAILURE(Connect(1));
   ASSERT_TRUE(TonePlays(0));
   EXPECT_EQ(clients_[1]->Request(CMD_GET_AUDIO), GetParam().outcome);
 

@@ -86,7 +86,7 @@ class LoopbackTest : public ::testing::Test {
 TEST_F(LoopbackTest, ConnectsLogsOnAndTalksWithTheAgentUntilDisconnected) {
   test::TestServer server(root_.Path());
   ASSERT_TRUE(server.Ok());
-  ConnectAndLogOn(server.Address());
+  ASSERT_NO_FATAL_FAILURE(ConnectAndLogOn(server.Address()));
   const std::vector<std::string> events = Events();
   EXPECT_EQ(std::vector<std::string>(events.begin(), events.begin() + 3),
             (std::vector<std::string>{"Connecting", "Connected", "LoginComplete"}));
@@ -111,7 +111,7 @@ TEST_F(LoopbackTest, ConnectsLogsOnAndTalksWithTheAgentUntilDisconnected) {
 TEST_F(LoopbackTest, ConnectingAgainRightAfterADisconnectGivesOnlyTheNewConnectionsEvents) {
   test::TestServer server(root_.Path());
   ASSERT_TRUE(server.Ok());
-  ConnectAndLogOn(server.Address());
+  ASSERT_NO_FATAL_FAILURE(ConnectAndLogOn(server.Address()));
   ForgetEvents();
   ASSERT_EQ(control_->Disconnect(), 0);
   ASSERT_EQ(control_->Connect(), 0) << "the ending connection is waited for";
@@ -122,7 +122,7 @@ TEST_F(LoopbackTest, ConnectingAgainRightAfterADisconnectGivesOnlyTheNewConnecti
 TEST_F(LoopbackTest, MessagesSplitAcrossDeliveriesArriveWhole) {
   test::TestServer server(root_.Path(), "--split 3");
   ASSERT_TRUE(server.Ok());
-  ConnectAndLogOn(server.Address());
+  ASSERT_NO_FATAL_FAILURE(ConnectAndLogOn(server.Address()));
   ASSERT_TRUE(test::RunEventsUntil([this] { return Received(chSessionStatus); }));
   EXPECT_GT(deliveries_, static_cast<int>(messages_.size()));
   EXPECT_EQ(FormatChannelMessage(messages_.at(0)), "type=100 len=8 0800640001000000");
@@ -181,7 +181,7 @@ TEST_F(LoopbackTest, AChangedServerCertificateIsRefusedUntilForgotten) {
     test::TestServer first(root_.Path(), "--new-cert");
     ASSERT_TRUE(first.Ok());
     port = first.Port();
-    ConnectAndLogOn(first.Address());
+    ASSERT_NO_FATAL_FAILURE(ConnectAndLogOn(first.Address()));
     control_->Disconnect();
     EXPECT_EQ(EndReason(), "Disconnected 1");
   }
@@ -199,7 +199,7 @@ TEST_F(LoopbackTest, AChangedServerCertificateIsRefusedUntilForgotten) {
             0u);
   ASSERT_EQ(key.DeleteValue("CertHash"), 0u);
   ForgetEvents();
-  ConnectAndLogOn(changed.Address());
+  ASSERT_NO_FATAL_FAILURE(ConnectAndLogOn(changed.Address()));
 }
 
 }  // namespace
