@@ -12,6 +12,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "manager/BindingSymbols.h"
@@ -26,6 +27,8 @@
 
 namespace vorlix::test {
 namespace {
+
+using namespace std::chrono_literals;
 
 std::string PathOf(const std::string& kind, const std::string& name) {
   return FindListed(kind, name).path;
@@ -109,11 +112,16 @@ TEST_F(BindingRun, BindsAtTheWorkplacesStoresItAndARestartRestoresIt) {
   ASSERT_TRUE(RunEventsUntil([] { return SelectionScreens() == 2; }))
       << "nothing stored: every workplace shows its selection screen";
 
-  // The PS/2 keyboard takes no part: had its keys counted, they would have bound workplace 1
-  // a run's tick (100 ms) before k1's, and workplace 1 would hold kps2 and m1 at the end.
-  Bind("kps2", "0", "m1");
-  Bind("k1", "0", "m2");
-  ASSERT_TRUE(RunEventsUntil([] { return SelectionScreens() == 1; })) << "workplace 1 is done";
+  // Keys typed before the run has taken the keyboards over are not seen: type again until seen.
+  ASSERT_TRUE(RunEventsUntil([&] {
+    Bind("k1", "0", "m2");
+    return SelectionScreens() == 1;
+  })) << "workplace 1 is done";
+  // The run has every keyboard it takes now. The PS/2 keyboard takes no part: had its keys
+  // counted, they would bind workplace 2 before k2's, which follow three run ticks (100 ms each)
+  // later, and workplace 2 would hold kps2 and m1 at the end.
+  Bind("kps2", "1", "m1");
+  std::this_thread::sleep_for(300ms);
   Bind("k2", "1", "m1");
   ASSERT_TRUE(RunEventsUntil([] { return SelectionScreens() == 0; })) << "the run ends by itself";
 
