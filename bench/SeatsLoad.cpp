@@ -91,8 +91,8 @@ std::vector<pid_t> ChildrenNamed(pid_t parent, const std::string& name) {
     if (id.find_first_not_of("0123456789") != std::string::npos) continue;
     const auto pid = static_cast<pid_t>(std::stol(id));
     const auto stat = ReadProcessStat(pid);
-    if (stat.fields.size() > 1 && stat.fields[0] != "Z" &&
-        stat.fields[1] == std::to_string(parent) && stat.name == name.substr(0, 15)) {
+    if (stat.Field(3) != "Z" && stat.Field(4) == std::to_string(parent) &&
+        stat.name == name.substr(0, 15)) {
       found.push_back(pid);
     }
   }
@@ -101,8 +101,8 @@ std::vector<pid_t> ChildrenNamed(pid_t parent, const std::string& name) {
 
 bool AllGone(const std::vector<pid_t>& pids) {
   for (const pid_t pid : pids) {
-    const auto fields = ReadProcessStat(pid).fields;
-    if (!fields.empty() && fields[0] != "Z") return false;
+    const std::string state = ReadProcessStat(pid).Field(3);
+    if (!state.empty() && state != "Z") return false;
   }
   return true;
 }

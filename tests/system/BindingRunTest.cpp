@@ -99,6 +99,15 @@ class BindingRun : public InputServiceFixture {
     Tool("type " + keyboard + " " + MouseSymbolOf(mouse));
     Tool("pause " + keyboard);
   }
+  // Keys typed before the run has taken the keyboards over are not seen: binds again until the
+  // selection screens left are `left`.
+  bool BindUntilSeen(const std::string& keyboard, const std::string& workplace,
+                     const std::string& mouse, size_t left) {
+    return RunEventsUntil([&] {
+      Bind(keyboard, workplace, mouse);
+      return SelectionScreens() == left;
+    });
+  }
 
   static std::unique_ptr<XServer> x_;
   SeatHarness seat_;
@@ -112,11 +121,7 @@ TEST_F(BindingRun, BindsAtTheWorkplacesStoresItAndARestartRestoresIt) {
   ASSERT_TRUE(RunEventsUntil([] { return SelectionScreens() == 2; }))
       << "nothing stored: every workplace shows its selection screen";
 
-  // Keys typed before the run has taken the keyboards over are not seen: type again until seen.
-  ASSERT_TRUE(RunEventsUntil([&] {
-    Bind("k1", "0", "m2");
-    return SelectionScreens() == 1;
-  })) << "workplace 1 is done";
+  ASSERT_TRUE(BindUntilSeen("k1", "0", "m2", 1)) << "workplace 1 is done";
   // The run has every keyboard it takes now. The PS/2 keyboard takes no part: had its keys
   // counted, they would bind workplace 2 before k2's, which follow three run ticks (100 ms each)
   // later, and workplace 2 would hold kps2 and m1 at the end.
@@ -159,15 +164,8 @@ TEST_F(BindingRun, AStoreThatFailsStillGivesEveryWorkplaceItsDevicesAndSaysWhatW
   std::filesystem::create_directories(std::filesystem::path(platform::RegistryRoot()) /
                                       "Software/Brackenholt/Vorlix/Links" /
                                       platform::registry_names::ValueFileName("DUMMY1"));
-  // Keys typed before the run has taken the keyboards over are not seen: type again until seen.
-  ASSERT_TRUE(RunEventsUntil([&] {
-    Bind("k1", "0", "m2");
-    return SelectionScreens() == 1;
-  }));
-  ASSERT_TRUE(RunEventsUntil([&] {
-    Bind("k2", "1", "m1");
-    return SelectionScreens() == 0;
-  })) << "both workplaces leave their selection screens";
+  ASSERT_TRUE(BindUntilSeen("k1", "0", "m2", 1));
+  ASSERT_TRUE(BindUntilSeen("k2", "1", "m1", 0)) << "both workplaces leave their selection screens";
   ASSERT_TRUE(RunEventsUntil([&] { return !seat_.DialogLines().empty(); }));
   EXPECT_EQ(seat_.DialogLines().front().rfind("Error\tOK\tCan't store the bindings of DUMMY1 in "
                                               "Software\\Brackenholt\\Vorlix\\Links.",

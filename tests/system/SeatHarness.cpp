@@ -76,9 +76,9 @@ std::vector<int> ChildrenOf(int parent) {
   DIR* proc = ::opendir("/proc");
   while (const dirent* e = ::readdir(proc)) {
     const int pid = std::atoi(e->d_name);
-    if (pid > 0 && ReadProcessStat(pid).Field(4) == std::to_string(parent) && IsAlive(pid)) {
-      children.push_back(pid);
-    }
+    if (pid <= 0) continue;
+    const ProcessStat stat = ReadProcessStat(pid);
+    if (stat.Field(4) == std::to_string(parent) && stat.Field(3) != "Z") children.push_back(pid);
   }
   ::closedir(proc);
   return children;
